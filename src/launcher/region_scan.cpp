@@ -1,0 +1,3 @@
+#include "launcher/launcher_window.h"
+
+std::vector<RunRect> ScanKeyRuns(Canvas, Colour) { return {}; }

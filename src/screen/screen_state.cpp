@@ -1,0 +1,3 @@
+#include "screen/screen_setup.h"
+
+int ScreenYOffset = 0;
