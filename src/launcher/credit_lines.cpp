@@ -1,9 +1,104 @@
 #include "launcher/credit_lines.h"
 
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "app/assets.h"
+#include "app/drawing_helpers.h"
+#include "platform/images.h"
+
+namespace {
+
+constexpr std::uint32_t kTitleFontScaleBits = 0x3FB33333;
+constexpr std::uint32_t kGlyphWidthBits = 0x4136DB6E;
+constexpr std::uint32_t kGlyphHeightBits = 0x41200000;
+// The stored measures are the single-precision quotients of the font's cell size.
+static_assert(16.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
+              std::bit_cast<float>(kGlyphWidthBits));
+static_assert(14.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
+              std::bit_cast<float>(kGlyphHeightBits));
+
+constexpr int kLauncherImage = 0;
+constexpr int kTitleFontImage = 20;
+constexpr int kGlyphImage = 21;
+
+// The title font holds the characters from space to "Z", one 16-pixel cell each.
+constexpr char16_t kFirstGlyph = u' ';
+constexpr char16_t kLastGlyph = u'Z';
+constexpr int kFontCellHeight = 14;
+
+constexpr double kLabelCentre = 390.0;
+// The label's own colour: it matches no pixel of the shrunk font, so every
+// glyph cell is copied whole, its light background included.
+constexpr Colour kLabelColour = Rgb(224, 224, 224);
+
+constexpr int kLineCount = 6;
+constexpr AssetId kCreditTexts[kLineCount] = {
+    AssetId::CreditLine1, AssetId::CreditLine2, AssetId::CreditLine3,
+    AssetId::CreditLine4, AssetId::CreditLine5, AssetId::CreditLine6};
+// The rows the lines stand on: just above each of the label's five ruled lines,
+// and in the band below the last one.
+constexpr int kBaseRows[kLineCount] = {137, 164, 191, 218, 245, 268};
+
+// Round to nearest, ties to even. Positions are held to +-2^30, far off any
+// picture, so that a far-off origin clips instead of overflowing.
+int Nearest(double v) {
+  constexpr double kFarOff = 1 << 30;
+  const double r = std::nearbyint(v);
+  if (r >= kFarOff) return static_cast<int>(kFarOff);
+  if (r <= -kFarOff) return -static_cast<int>(kFarOff);
+  return static_cast<int>(r);
+}
+
+char16_t FontCharacter(char16_t c) {
+  if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return (c < kFirstGlyph || c > kLastGlyph) ? kFirstGlyph : c;
+}
+
+int TextLength(const char16_t* text) {
+  int n = 0;
+  while (text[n] != 0 && n < INT_MAX) ++n;
+  return n;
+}
+
+}  // namespace
+
 float TitleFontScale = 0;
 float GlyphWidth = 0;
 float GlyphHeight = 0;
 
-void PrepareTitleFont() {}
-int DrawCreditLines() { return 0; }
-int DrawCreditLine(const char16_t*, int, int) { return 0; }
+void PrepareTitleFont() {
+  TitleFontScale = std::bit_cast<float>(kTitleFontScaleBits);
+  GlyphWidth = std::bit_cast<float>(kGlyphWidthBits);
+  GlyphHeight = std::bit_cast<float>(kGlyphHeightBits);
+  const Asset font = GetAsset(AssetId::TitleFontPicture);
+  if (!LoadImageFromBmp(kTitleFontImage, font.data, font.size)) return;
+  ResizeImage(kTitleFontImage, Nearest(ImageWidth(kTitleFontImage) / double{TitleFontScale}),
+              Nearest(kFontCellHeight / double{TitleFontScale}));
+}
+
+int DrawCreditLines() {
+  for (int k = 0; k < kLineCount; ++k) DrawCreditLine(AssetText(kCreditTexts[k]), 0, kBaseRows[k]);
+  return 0;
+}
+
+int DrawCreditLine(const char16_t* text, int x, int y) {
+  if (text == nullptr) return 0;
+  const Canvas picture = ImageCanvas(kLauncherImage);
+  const double advance = GlyphWidth;
+  const int n = TextLength(text);
+  const int w = Nearest(n * advance);
+  if (x == 0) x = Nearest(kLabelCentre - advance - (w / 2));
+  const int cellWidth = Nearest(advance);
+  const int cellHeight = Nearest(GlyphHeight);
+  const int top = Nearest(y - double{GlyphHeight});
+  for (int i = 1; i <= n; ++i) {
+    const int code = FontCharacter(text[i - 1]);
+    CopyImageRect(kGlyphImage, kTitleFontImage, Nearest((code - kFirstGlyph) * advance), 0,
+                  cellWidth, cellHeight);
+    BlitColorKeyed(picture, kGlyphImage, Nearest(i * advance + x), top, kLabelColour);
+  }
+  return 0;
+}

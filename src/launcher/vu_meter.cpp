@@ -1,6 +1,85 @@
 #include "launcher/vu_meter.h"
 
-float LevelScale = 0;
+#include <cmath>
+#include <system_error>
+#include <thread>
 
-void StartVuMeter() {}
-void StopVuMeter() {}
+#include "app/drawing_helpers.h"
+#include "launcher/launcher_window.h"
+#include "music/binding.h"
+#include "platform/images.h"
+
+float LevelScale = 0;
+std::atomic<bool> VuMeterStopRequest{false};
+
+namespace {
+
+constexpr int kMeterImage = 10;     // the left monitor, 136 x 112
+constexpr int kGradientImage = 11;  // the colour ramp, red at the top
+constexpr int kStripImage = 12;     // the part of the ramp one bar shows
+constexpr int kMirrorImage = 15;    // the right monitor
+constexpr int kMeterWidth = 136;
+constexpr int kMeterHeight = 112;
+constexpr int kChannels = 3;
+constexpr int kBarLeft[kChannels] = {4, 48, 92};
+constexpr int kStripWidth = 4;
+constexpr int kBarWidth = 40;
+// Where the monitors' screens are in the launcher window.
+constexpr int kLeftMonitorX = 64, kRightMonitorX = 576, kMonitorY = 257;
+
+std::thread g_thread;
+
+}  // namespace
+
+int VuBarHeight(int level) {
+  const double rows = std::nearbyint(static_cast<double>(level) * LevelScale);
+  if (!(rows > 0)) return 0;
+  return rows >= kMeterHeight ? kMeterHeight : static_cast<int>(rows);
+}
+
+void DrawVuMeterPass(const int levels[3]) {
+  const Canvas meter = ImageCanvas(kMeterImage);
+  FillRect(meter, 0, 0, kMeterWidth, kMeterHeight, kBlack);
+  for (int channel = 0; channel < kChannels; ++channel) {
+    const int h = VuBarHeight(levels[channel]);
+    if (h == 0) continue;
+    // The bar shows the ramp's own bottom h rows, so a row's colour depends on
+    // its height above the base, not on the level.
+    CopyImageRect(kStripImage, kGradientImage, 0, kMeterHeight - h, kStripWidth, h);
+    StretchSmooth(meter, kBarLeft[channel], kMeterHeight - h, kBarWidth, h,
+                  ImageCanvas(kStripImage));
+  }
+  CopyImageRect(kMirrorImage, kMeterImage, 0, 0, kMeterWidth, kMeterHeight);
+  MirrorImageHorizontally(kMirrorImage);
+}
+
+void VuMeterThread() {
+  // The passes follow each other without a wait; the stop request is read once
+  // a pass, so a pass under way is always finished.
+  while (!VuMeterStopRequest.load()) {
+    int levels[kChannels];
+    for (int channel = 0; channel < kChannels; ++channel) levels[channel] = VRELGetVU(channel);
+    DrawVuMeterPass(levels);
+    const PlacedPicture monitors[] = {
+        {ImageCanvas(kMeterImage), kLeftMonitorX, kMonitorY},
+        {ImageCanvas(kMirrorImage), kRightMonitorX, kMonitorY},
+    };
+    DrawIntoLauncherWindow(monitors, 2);
+  }
+}
+
+void StartVuMeter() {
+  if (g_thread.joinable()) return;
+  VuMeterStopRequest.store(false);
+  try {
+    g_thread = std::thread(VuMeterThread);
+  } catch (const std::system_error&) {
+    // No thread to be had: the launcher goes on with still monitors.
+  }
+}
+
+void StopVuMeter() {
+  if (!g_thread.joinable()) return;
+  VuMeterStopRequest.store(true);
+  g_thread.join();
+}
