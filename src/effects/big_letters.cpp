@@ -1,0 +1,67 @@
+// The big-letter scroller: 320x320 letters cut out of a colour gradient that
+// moves upward. The gradient is copied into a work band, the area around each
+// enlarged letter is blacked out with a white-keyed blit (the letter's white
+// keeps the gradient), and the band goes onto the screen with black as the key,
+// so the screen keeps whatever lies around the letters.
+#include "app/drawing_helpers.h"
+#include "effects/effect_state.h"
+#include "effects/effects.h"
+#include "platform/images.h"
+#include "platform/screen.h"
+#include "screen/screen_setup.h"
+
+namespace {
+
+constexpr int kBandWidth = 640;
+constexpr int kBandTopRow = 64;
+constexpr int kGradientHeight = 400;
+constexpr int kGradientStep = 4;
+constexpr int kCellWidth = 64;
+constexpr int kCellHeight = 70;
+constexpr int kLetterSize = 320;
+constexpr int kLettersPerFrame = 4;
+constexpr int kBigScrollWrap = -640;    // one letter scrolled out: ...
+constexpr int kBigScrollRewind = -320;  // ... step back one letter and one character on
+constexpr int kBigScrollRestart = 640;
+
+void PaintGradientOntoBand(Canvas band) {
+  GradientScrollY -= kGradientStep;
+  if (GradientScrollY < 0) GradientScrollY = kGradientHeight;
+  DrawImage(band, kBigGradientImage, 0, GradientScrollY - kGradientHeight);
+  DrawImage(band, kBigGradientImage, 0, GradientScrollY);
+}
+
+void CutLettersIntoBand(Canvas band) {
+  for (int i = 1; i <= kLettersPerFrame; ++i) {
+    const int x = BigScrollX + kLetterSize * i;
+    // A letter wholly off the band would change nothing; skip its enlargement.
+    if (x >= band.width || x + kLetterSize <= 0) continue;
+    const int k = BigFontCell(TextCharAt(BigText, BigTextIndex + i));
+    CopyImageRect(kBigCellImage, kBigFontImage, 0, kCellHeight * k, kCellWidth, kCellHeight);
+    ResizeImage(kBigCellImage, kLetterSize, kLetterSize);
+    BlitColorKeyed(band, kBigCellImage, x, 0, kWhite);
+  }
+}
+
+void ScrollBigText() {
+  BigScrollX -= BigScrollStep;
+  if (BigScrollX == kBigScrollWrap) {
+    BigScrollX = kBigScrollRewind;
+    ++BigTextIndex;
+  }
+  if (BigTextIndex > TextLength(BigText)) {
+    BigTextIndex = 1;
+    BigScrollX = kBigScrollRestart;
+  }
+}
+
+}  // namespace
+
+void DrawBigLetterScroller() {
+  const Canvas band = ImageCanvas(kBigBandImage);
+  PaintGradientOntoBand(band);
+  CutLettersIntoBand(band);
+  ScrollBigText();
+  BlitColorKeyed(ScreenCanvas(), kBigBandImage, 0, ScreenYOffset + kBandTopRow, kBlack);
+  FreeImage(kBigCellImage);
+}

@@ -1,0 +1,164 @@
+#include "effects/effect_state.h"
+
+#include <cmath>
+
+#include "app/assets.h"
+#include "app/drawing_helpers.h"
+#include "effects/effects.h"
+#include "platform/images.h"
+#include "platform/sprites.h"
+
+int RedBarAngle = 0;
+int BlueBarAngle = 0;
+int GreenBarAngle = 0;
+float BarAngleStep = 0;
+
+std::u16string TubeText;
+int TubeTextIndex = 0;
+int TubeScrollX = 0;
+int TubeScrollStep = 0;
+int TubeRollPos = 0;
+
+std::u16string BigText;
+int BigTextIndex = 0;
+int BigScrollX = 0;
+int BigScrollStep = 0;
+int GradientScrollY = 0;
+
+std::u16string ScrollinesText;
+int ScrollinesTextIndex = 0;
+int ScrollinesPos = 0;
+int ScrollinesStep = 0;
+
+TubeRing TubeRingTable[17];
+ScrollinesSlice ScrollinesSliceTable[65];
+
+namespace {
+
+// Angles in radians, stored as the single-precision values the motion was tuned with.
+constexpr float kHalfDegree = 0.008726646f;       // pi/360, one bar-angle unit
+constexpr float kTubeRingAngle = 0.19634955f;     // pi/16 between neighbouring rings
+constexpr float kRingHeightAmplitude = 16.0f;
+constexpr float kRingShadeAmplitude = 255.0f;
+constexpr float kSliceAngle = 0.34906584f;        // pi/9 between neighbouring slices
+constexpr float kSliceHeightAmplitude = 68.0f;
+constexpr int kLastFilledSlice = 40;
+constexpr int kBarWidth = 640;
+constexpr int kBarHeight = 40;
+
+std::u16string LoadText(AssetId id) {
+  return std::u16string(AssetText(id), static_cast<std::size_t>(AssetTextLength(id)));
+}
+
+std::u16string UpperCased(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return text;
+}
+
+void LoadPicture(int image, AssetId id) {
+  const Asset a = GetAsset(id);
+  LoadImageFromBmp(image, a.data, a.size);
+}
+
+void LoadBar(int sprite, AssetId id) {
+  const Asset a = GetAsset(id);
+  LoadSpriteFromBmp(sprite, a.data, a.size);
+  ZoomSprite(sprite, kBarWidth, kBarHeight);
+}
+
+void FillScrollinesSliceTable() {
+  double running = 0;
+  for (int n = 0; n <= kLastFilledSlice; ++n) {
+    const double h = RoundToInt(std::fabs(std::sin(static_cast<double>(kSliceAngle) * n) *
+                                          static_cast<double>(kSliceHeightAmplitude)));
+    running += h;
+    ScrollinesSliceTable[n] = {static_cast<float>(h), static_cast<float>(running)};
+  }
+}
+
+void FillTubeRingTable() {
+  double running = 0;
+  for (int i = 1; i <= kTubeRingCount; ++i) {
+    const double wave = std::fabs(std::sin(static_cast<double>(kTubeRingAngle) * i));
+    const double h = RoundToInt(wave * static_cast<double>(kRingHeightAmplitude));
+    const int shade = RoundToInt(wave * static_cast<double>(kRingShadeAmplitude));
+    running += h;
+    TubeRingTable[i] = {static_cast<float>(h), static_cast<float>(running), shade};
+  }
+}
+
+// One bar angle step: 1 to 359, then 1 again; 0 and 360 are never reached.
+int NextBarAngle(int angle) {
+  const int next = angle + 1;
+  return next == 360 ? 1 : next;
+}
+
+}  // namespace
+
+char16_t TextCharAt(const std::u16string& text, int position) {
+  if (position < 1 || position > TextLength(text)) return 0;
+  return text[static_cast<std::size_t>(position - 1)];
+}
+
+int TextLength(const std::u16string& text) { return static_cast<int>(text.size()); }
+
+int BigFontCell(char16_t code) {
+  int k = static_cast<int>(code) - 'A';
+  if (k == -1) k = 26;   // "@": the smiley
+  if (k == -2) k = 27;   // "?"
+  if (k == -32) k = 28;  // "!"
+  if (k < 0) k = 29;     // blank
+  return k;
+}
+
+int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void SetUpEffects() {
+  LoadBar(kRedBarSprite, AssetId::RedBarPicture);
+  LoadBar(kGreenBarSprite, AssetId::GreenBarPicture);
+  LoadBar(kBlueBarSprite, AssetId::BlueBarPicture);
+
+  RedBarAngle = 120;
+  BlueBarAngle = 0;
+  GreenBarAngle = 240;
+  BarAngleStep = kHalfDegree;
+
+  BigText = UpperCased(LoadText(AssetId::BigText));
+  BigScrollX = -320;
+  BigScrollStep = 16;
+  BigTextIndex = 1;
+
+  CreateImage(kBigBandImage, 640, 320);
+  CreateImage(kBigGradientImage, 640, 400);
+  FillVerticalGradient(kBigGradientImage, 12, BigLetterGradientColors);
+  LoadPicture(kBigFontImage, AssetId::BigFontPicture);
+
+  ScrollinesText = LoadText(AssetId::ScrollinesText);
+  ScrollinesPos = 0;
+  ScrollinesTextIndex = 1;
+  ScrollinesStep = 4;
+  FillScrollinesSliceTable();
+
+  CreateImage(kScrollinesGradientImage, 64, 800);
+  FillVerticalGradient(kScrollinesGradientImage, 3, ScrollinesGradientColors);
+  CreateImage(kScrollinesColumnImage, 64, 800);
+
+  LoadPicture(kTubeFontImage, AssetId::Font16Picture);
+  CreateImage(kTubeStripImage, 640, 16);
+  CreateSprite(kTubeTextureSprite, kTubeTextureWidth, kTubeTextureHeight);
+
+  TubeText = LoadText(AssetId::TubeText);
+  TubeScrollStep = 2;
+  TubeScrollX = 640;
+  TubeTextIndex = 1;
+  TubeRollPos = 364;
+  FillTubeRingTable();
+}
+
+void AdvanceBarAngles() {
+  BlueBarAngle = NextBarAngle(BlueBarAngle);
+  RedBarAngle = NextBarAngle(RedBarAngle);
+  GreenBarAngle = NextBarAngle(GreenBarAngle);
+}

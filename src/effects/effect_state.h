@@ -1,0 +1,81 @@
+#pragma once
+#include <string>
+
+// The state shared by the demo screen's effects: scroll and text positions,
+// steps, bar angles and the two wave tables. All of it is global, belongs to
+// the main thread, is zero until SetUpEffects runs and is advanced frame by
+// frame by the effects themselves.
+
+// Numbered objects of the effects.
+inline constexpr int kScrollinesGradientImage = 1;  // 64x800 gradient
+inline constexpr int kTubeFontImage = 10;           // 16x16 font, 993x16
+inline constexpr int kTubeGlyphImage = 11;          // one 16x16 glyph (scratch)
+inline constexpr int kTubeStripImage = 16;          // 640x16 text strip
+inline constexpr int kBigBandImage = 100;           // 640x320 work band
+inline constexpr int kBigGradientImage = 101;       // 640x400 gradient
+inline constexpr int kBigFontImage = 102;           // 64x2116 big font
+inline constexpr int kBigCellImage = 103;           // one big-font cell (scratch)
+inline constexpr int kScrollinesColumnImage = 200;  // 64x800 work column
+inline constexpr int kScrollinesSliceImage = 201;   // one slice (scratch)
+inline constexpr int kTubeTextureSprite = 26;
+inline constexpr int kTubeBackSprite = 27;          // per-frame copy of the texture
+inline constexpr int kRedBarSprite = 200;
+inline constexpr int kGreenBarSprite = 201;
+inline constexpr int kBlueBarSprite = 202;
+
+// The tube texture holds the strip 31 times, one copy every 26 rows; it is
+// tall enough for all of them, so every ring's 26-row window, even at the
+// highest roll position, lies wholly inside it.
+inline constexpr int kTubeStripCopies = 31;
+inline constexpr int kTubeRowPeriod = 26;
+inline constexpr int kTubeTextureWidth = 640;
+inline constexpr int kTubeTextureHeight = kTubeStripCopies * kTubeRowPeriod;  // 806
+
+struct TubeRing {
+  float Height = 0;       // half the ring's height on the screen
+  float TotalHeight = 0;  // sum of Height over the entries 1 up to this one
+  int Shade = 0;          // brightness of the ring's colour, 0 to 255
+};
+
+struct ScrollinesSlice {
+  float Height = 0;       // rows on the screen
+  float TotalHeight = 0;  // sum of Height over the entries 0 up to this one
+};
+
+inline constexpr int kTubeRingCount = 15;       // entries 1 to 15 are filled
+inline constexpr int kScrollinesSliceCount = 8; // the scrollines read entries 1 to 8
+
+extern int RedBarAngle;
+extern int BlueBarAngle;
+extern int GreenBarAngle;
+extern float BarAngleStep;
+
+extern std::u16string TubeText;
+extern int TubeTextIndex;
+extern int TubeScrollX;
+extern int TubeScrollStep;
+extern int TubeRollPos;
+
+extern std::u16string BigText;
+extern int BigTextIndex;
+extern int BigScrollX;
+extern int BigScrollStep;
+extern int GradientScrollY;
+
+extern std::u16string ScrollinesText;
+extern int ScrollinesTextIndex;
+extern int ScrollinesPos;
+extern int ScrollinesStep;
+
+extern TubeRing TubeRingTable[17];
+extern ScrollinesSlice ScrollinesSliceTable[65];
+
+// The character at a text position counted from 1; 0 outside the text.
+char16_t TextCharAt(const std::u16string& text, int position);
+// The length of a text in characters, as the index arithmetic uses it.
+int TextLength(const std::u16string& text);
+// The big font's cell for a character: A to Z give 0 to 25, "@" 26, "?" 27,
+// "!" 28, every other character below "A" (and 0) the blank cell 29.
+int BigFontCell(char16_t code);
+// Rounds to the nearest integer, ties to even.
+int RoundToInt(double value);

@@ -1,0 +1,13 @@
+#include "effects/effects_frame.h"
+
+#include "effects/effects.h"
+#include "platform/screen.h"
+
+void DrawEffectsFrame() {
+  ClearScreen(kBlack);
+  UpdateTubeStrip();
+  DrawBigLetterScroller();
+  DrawTubeFrontHalf();
+  DrawScrollines();
+  AdvanceBarAngles();
+}

@@ -1,0 +1,67 @@
+// The vertical scrollines: one column of big-font letters, cut out of a red and
+// yellow gradient, is built in a 64-pixel-wide work image; eight 70-row slices
+// of it are squeezed to the heights of ScrollinesSliceTable and blitted four
+// times side by side, so the text seems to run over a drum.
+#include "app/drawing_helpers.h"
+#include "effects/effect_state.h"
+#include "effects/effects.h"
+#include "platform/images.h"
+#include "platform/screen.h"
+#include "screen/screen_setup.h"
+
+namespace {
+
+constexpr int kCellWidth = 64;
+constexpr int kCellHeight = 70;
+constexpr int kLettersPerColumn = 10;
+constexpr int kScrollinesWrap = -140;    // at or below: ...
+constexpr int kScrollinesRewind = -70;   // ... step back one letter and one character on
+constexpr int kScrollinesRestart = 400;
+constexpr int kColumnX[] = {92, 220, 348, 476};
+
+void BuildColumn() {
+  const Canvas column = ImageCanvas(kScrollinesColumnImage);
+  DrawImage(column, kScrollinesGradientImage, 0, 0);
+  for (int i = 1; i <= kLettersPerColumn; ++i) {
+    const int k = BigFontCell(TextCharAt(ScrollinesText, ScrollinesTextIndex + i));
+    CopyImageRect(kBigCellImage, kBigFontImage, 0, kCellHeight * k, kCellWidth, kCellHeight);
+    BlitColorKeyed(column, kBigCellImage, 0, ScrollinesPos + kCellHeight * i, kWhite);
+  }
+  FreeImage(kBigCellImage);
+}
+
+void ScrollColumn() {
+  ScrollinesPos -= ScrollinesStep;
+  if (ScrollinesPos <= kScrollinesWrap) {
+    ScrollinesPos = kScrollinesRewind;
+    ++ScrollinesTextIndex;
+  }
+  if (ScrollinesTextIndex > TextLength(ScrollinesText)) {
+    ScrollinesTextIndex = 1;
+    ScrollinesPos = kScrollinesRestart;
+  }
+}
+
+// Slice j shows the column's rows 70j to 70j + 69, squeezed to its height.
+void DrawSlices() {
+  const Canvas screen = ScreenCanvas();
+  int row = 0;
+  for (int j = 1; j <= kScrollinesSliceCount; ++j) {
+    const ScrollinesSlice& slice = ScrollinesSliceTable[j];
+    CopyImageRect(kScrollinesSliceImage, kScrollinesColumnImage, 0, kCellHeight * j, kCellWidth,
+                  kCellHeight);
+    ResizeImage(kScrollinesSliceImage, kCellWidth, RoundToInt(slice.Height));
+    for (const int x : kColumnX) {
+      BlitColorKeyed(screen, kScrollinesSliceImage, x, row + ScreenYOffset, kBlack);
+    }
+    row = RoundToInt(row + slice.Height + 0.0);
+  }
+}
+
+}  // namespace
+
+void DrawScrollines() {
+  BuildColumn();
+  ScrollColumn();
+  DrawSlices();
+}

@@ -1,0 +1,160 @@
+// The tube scroller and the three orbiting bars. Every frame the visible piece
+// of the tube text is lettered into a 640x16 strip, the strip is repeated down
+// the tube texture with ten empty rows after each copy, and fifteen rings cut
+// from the texture are stacked with the heights of TubeRingTable: the back half
+// upside down in translucent blue, the front half upright in opaque grey. A bar
+// on its way down (angles 1 to 179) passes behind the tube, on its way up
+// (181 to 359) in front of it.
+#include <cmath>
+
+#include "effects/effect_state.h"
+#include "effects/effects.h"
+#include "platform/images.h"
+#include "platform/screen.h"
+#include "platform/sprites.h"
+#include "screen/screen_setup.h"
+
+namespace {
+
+constexpr int kStripGlyphs = 42;    // enough glyphs to cover the strip at any scroll position
+constexpr int kGlyphSize = 16;
+constexpr int kFirstGlyphCode = 32; // cell 0 of the 16x16 font is the space
+constexpr int kBlankGlyphCell = 30;
+constexpr int kTubeScrollStart = 640;
+constexpr int kTubeScrollWrap = -32;    // one glyph scrolled out: ...
+constexpr int kTubeScrollRewind = -16;  // ... step back one glyph and one character on
+constexpr int kRollPosStart = 364;      // 14 periods of 26 rows, so wrapping keeps the phase
+constexpr int kTubeTopRow = 60;
+constexpr int kFrontRingCount = 16;     // entry 16 is empty and draws nothing
+constexpr int kBackRingIntensity = 192;
+constexpr int kFrontRingIntensity = 255;
+constexpr double kBarSwing = 360.0;     // screen rows from the top of the swing to its bottom
+constexpr int kHalfTurn = 180;
+
+struct Bar {
+  const int* angle;
+  int sprite;
+};
+
+// Red before blue before green, in both halves.
+const Bar kBars[] = {{&RedBarAngle, kRedBarSprite},
+                     {&BlueBarAngle, kBlueBarSprite},
+                     {&GreenBarAngle, kGreenBarSprite}};
+
+int TubeGlyphCell(char16_t code) {
+  const int n = static_cast<int>(code) - kFirstGlyphCode;
+  return n < 0 ? kBlankGlyphCell : n;
+}
+
+int BarTopRow(int angle) {
+  return RoundToInt(std::sin(angle * static_cast<double>(BarAngleStep)) * kBarSwing +
+                    ScreenYOffset + 0.0);
+}
+
+void DrawBarsBehindTube() {
+  for (const Bar& bar : kBars) {
+    const int angle = *bar.angle;
+    if (angle > 0 && angle < kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(angle));
+  }
+}
+
+void DrawBarsInFrontOfTube() {
+  for (const Bar& bar : kBars) {
+    const int angle = *bar.angle;
+    if (angle > kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(angle));
+  }
+}
+
+int RingRows(const TubeRing& ring) { return RoundToInt(ring.Height * 2.0f); }
+int NextRingRow(const TubeRing& ring, int row) { return RoundToInt(ring.Height * 2.0f + row + 0.0); }
+
+// Points the sprite's source rectangle at ring i's 26-row window of the texture
+// and stretches it to the ring's height.
+void FitSpriteToRing(int sprite, int rollPos, int i) {
+  ClipSprite(sprite, 0, rollPos + kTubeRowPeriod * i, kTubeTextureWidth, kTubeRowPeriod);
+  ZoomSprite(sprite, kTubeTextureWidth, RingRows(TubeRingTable[i]));
+}
+
+void LetterTubeStrip() {
+  const Canvas strip = ImageCanvas(kTubeStripImage);
+  for (int i = 1; i <= kStripGlyphs; ++i) {
+    const int x = TubeScrollX + kGlyphSize * i;
+    if (x >= strip.width || x + kGlyphSize <= 0) continue;  // a glyph off the strip changes nothing
+    const int n = TubeGlyphCell(TextCharAt(TubeText, TubeTextIndex + i));
+    CopyImageRect(kTubeGlyphImage, kTubeFontImage, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
+    DrawImage(strip, kTubeGlyphImage, x, 0);
+  }
+}
+
+void ScrollTubeText() {
+  TubeScrollX -= TubeScrollStep;
+  if (TubeScrollX == kTubeScrollWrap) {
+    TubeScrollX = kTubeScrollRewind;
+    ++TubeTextIndex;
+  }
+  if (TubeTextIndex > TextLength(TubeText)) {
+    TubeTextIndex = 1;
+    TubeScrollX = kTubeScrollStart;
+  }
+}
+
+// Repeats the strip down the texture, one copy every 26 rows; the ten rows
+// below each copy are never drawn and stay transparent.
+void RepeatStripDownTexture() {
+  const Canvas texture = OpenSpriteDrawing(kTubeTextureSprite);
+  for (int j = 1; j <= kTubeStripCopies; ++j) {
+    DrawImage(texture, kTubeStripImage, 0, kTubeRowPeriod * (j - 1));
+  }
+  CloseSpriteDrawing(kTubeTextureSprite);
+}
+
+}  // namespace
+
+void UpdateTubeStrip() {
+  LetterTubeStrip();
+  ScrollTubeText();
+  RepeatStripDownTexture();
+  DrawTubeBackHalf();
+}
+
+void DrawTubeBackHalf() {
+  DrawBarsBehindTube();
+  CopySprite(kTubeTextureSprite, kTubeBackSprite);
+
+  int p = TubeRollPos - 1;
+  if (p <= 0) p = kRollPosStart;
+  TubeRollPos = p;
+
+  int row = 0;
+  for (int i = 1; i <= kTubeRingCount; ++i) {
+    const TubeRing& ring = TubeRingTable[i];
+    FitSpriteToRing(kTubeBackSprite, p, i);
+    FlipSpriteVertically(kTubeBackSprite);
+    DisplaySpriteOnScreenTinted(kTubeBackSprite, 0, row + ScreenYOffset + kTubeTopRow,
+                                kBackRingIntensity, Rgb(0, 0, ring.Shade));
+    row = NextRingRow(ring, row);
+  }
+}
+
+void DrawTubeFrontHalf() {
+  const int p = TubeRollPos;  // the roll position the back half used this frame
+  int row = 0;
+  for (int i = 1; i <= kFrontRingCount; ++i) {
+    const TubeRing& ring = TubeRingTable[i];
+    FitSpriteToRing(kTubeTextureSprite, p, i);
+    DisplaySpriteOnScreenTinted(kTubeTextureSprite, 0, row + ScreenYOffset + kTubeTopRow,
+                                kFrontRingIntensity, Rgb(ring.Shade, ring.Shade, ring.Shade));
+    row = NextRingRow(ring, row);
+  }
+  DrawBarsInFrontOfTube();
+}
+
+int FlipSpriteVertically(int sprite) {
+  if (FindSprite(sprite) == nullptr) return 0;
+  const float w = static_cast<float>(SpriteDisplayWidth(sprite));
+  const float h = static_cast<float>(SpriteDisplayHeight(sprite));
+  // Top-left, top-right, bottom-right, bottom-left of the source, mirrored top to bottom.
+  const SpriteCorner corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  TransformSprite(sprite, corners);
+  return 0;
+}
