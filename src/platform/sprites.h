@@ -44,7 +44,8 @@ void ZoomSprite(int number, int w, int h);
 void TransformSprite(int number, const SpriteCorner corners[4]);
 int SpriteDisplayWidth(int number);
 int SpriteDisplayHeight(int number);
-int SpriteWidth(int number);
+int SpriteWidth(int number);   // own width, 0 when no sprite
+int SpriteHeight(int number);  // own height, 0 when no sprite
 void FreeSprite(int number);
 void FreeAllSprites();
 Sprite* FindSprite(int number);

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "bmp_fixture.h"
+#include "pixel_grid.h"
+#include "platform/images.h"
+
+namespace {
+
+class Images : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeAllImages(); }
+};
+
+TEST_F(Images, CreatedBlackAndReplacedUnderAUsedNumber) {
+  ASSERT_TRUE(CreateImage(10, 136, 112));
+  EXPECT_EQ(ImageWidth(10), 136);
+  Image* image = FindImage(10);
+  ASSERT_NE(image, nullptr);
+  for (Colour c : image->pixels) ASSERT_EQ(c, kBlack);
+
+  const std::vector<std::uint8_t> font = WriteBmp(BmpFixture{1, 3, {{0, 1, 0}}, {kBlack, kWhite}});
+  ASSERT_TRUE(LoadImageFromBmp(10, font.data(), font.size()));
+  EXPECT_EQ(ImageWidth(10), 3);
+  EXPECT_EQ(ImageHeight(10), 1);
+  EXPECT_EQ(ReadGrid(ImageCanvas(10)), (Grid{".W."}));
+
+  FreeImage(10);
+  EXPECT_EQ(FindImage(10), nullptr);
+  EXPECT_FALSE(ImageCanvas(10).Valid());
+  EXPECT_EQ(ImageWidth(10), 0);
+}
+
+TEST_F(Images, FailuresLeaveNoImage) {
+  struct Case {
+    const char* name;
+    bool (*make)();
+  };
+  const Case cases[] = {
+      {"zero width", [] { return CreateImage(5, 0, 4); }},
+      {"negative height", [] { return CreateImage(5, 4, -1); }},
+      {"huge", [] { return CreateImage(5, 1 << 16, 1 << 16); }},
+      {"bad bytes", [] { return LoadImageFromBmp(5, reinterpret_cast<const std::uint8_t*>("BM"), 2); }},
+      {"no source", [] { return CopyImageRect(5, 999, 0, 0, 2, 2); }},
+      {"empty rectangle", [] { return CopyImageRect(5, 6, 0, 0, 0, 2); }},
+  };
+  for (const Case& c : cases) {
+    CreateImage(5, 2, 2);
+    MakeImage(6, {"RG", "BY"});
+    EXPECT_FALSE(c.make()) << c.name;
+    EXPECT_EQ(FindImage(5), nullptr) << c.name;
+  }
+  EXPECT_FALSE(CreateImage(-1, 2, 2));
+  EXPECT_FALSE(CreateImage(kMaxImages, 2, 2));
+  EXPECT_FALSE(ResizeImage(999, 4, 4));
+}
+
+TEST_F(Images, CopyRectangleClipsAndLeavesTheRestBlack) {
+  MakeImage(102, {"RGB", "YMW"});
+  struct Case {
+    int x, y, w, h;
+    Grid expected;
+  };
+  const Case cases[] = {
+      {0, 0, 3, 2, {"RGB", "YMW"}},
+      {1, 1, 2, 1, {"MW"}},
+      {-1, -1, 3, 2, {"...", ".RG"}},
+      {2, 0, 3, 3, {"B..", "W..", "..."}},
+      {5, 5, 2, 1, {".."}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CopyImageRect(103, 102, c.x, c.y, c.w, c.h));
+    EXPECT_EQ(ReadGrid(ImageCanvas(103)), c.expected) << c.x << "," << c.y;
+  }
+  // Cut from itself: the number ends up holding the cut.
+  ASSERT_TRUE(CopyImageRect(102, 102, 1, 0, 2, 2));
+  EXPECT_EQ(ReadGrid(ImageCanvas(102)), (Grid{"GB", "MW"}));
+}
+
+TEST_F(Images, DrawImageOpaqueAndClipped) {
+  MakeImage(11, {"RG", "BY"});
+  struct Case {
+    int x, y;
+    Grid expected;
+  };
+  const Case cases[] = {
+      {1, 1, {"...", ".RG", ".BY"}},
+      {-1, -1, {"Y..", "...", "..."}},
+      {2, -1, {"..B", "...", "..."}},
+      {2, 2, {"...", "...", "..R"}},
+      {3, 0, {"...", "...", "..."}},
+      {0, -2, {"...", "...", "..."}},
+  };
+  for (const Case& c : cases) {
+    TestCanvas strip(3, 3);
+    DrawImage(strip.View(), 11, c.x, c.y);
+    EXPECT_EQ(strip.Read(), c.expected) << c.x << "," << c.y;
+  }
+  // Black pixels of an image are drawn too: it is opaque.
+  MakeImage(12, {".W"});
+  TestCanvas target({"RR"});
+  DrawImage(target.View(), 12, 0, 0);
+  EXPECT_EQ(target.Read(), (Grid{".W"}));
+}
+
+TEST_F(Images, DrawCanvasOntoItselfOverlapping) {
+  MakeImage(7, {"R..", "G..", "B.."});
+  DrawCanvas(ImageCanvas(7), ImageCanvas(7), 1, 1);
+  EXPECT_EQ(ReadGrid(ImageCanvas(7)), (Grid{"R..", "GR.", "BG."}));
+}
+
+TEST(Canvas, FillRectClipsAndSkipsEmptySizes) {
+  struct Case {
+    int x, y, w, h;
+    Grid expected;
+  };
+  const Case cases[] = {
+      {1, 0, 2, 2, {".WW.", ".WW.", "...."}},
+      {-2, -2, 3, 3, {"W...", "....", "...."}},
+      {3, 2, 5, 5, {"....", "....", "...W"}},
+      {0, 0, 4, 0, {"....", "....", "...."}},
+      {0, 0, -4, 3, {"....", "....", "...."}},
+      {0, 3, 4, 1, {"....", "....", "...."}},
+  };
+  for (const Case& c : cases) {
+    TestCanvas t(4, 3);
+    FillRect(t.View(), c.x, c.y, c.w, c.h, kWhite);
+    EXPECT_EQ(t.Read(), c.expected) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+  // Edges near the integer limits must not wrap round.
+  TestCanvas t(4, 3);
+  FillRect(t.View(), 2147483000, 0, 2000, 3, kWhite);
+  FillRect(t.View(), -2147483000, 0, 1000, 3, kWhite);
+  EXPECT_EQ(t.Read(), (Grid{"....", "....", "...."}));
+  FillRect(Canvas{}, 0, 0, 4, 4, kWhite);  // no canvas: nothing happens
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "app/drawing_helpers.h"
+#include "bmp_fixture.h"
+#include "pixel_grid.h"
+#include "platform/screen.h"
+#include "platform/sprites.h"
+
+namespace {
+
+class Sprites : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    FreeAllSprites();
+    FreeAllImages();
+    ReleaseScreenBuffer();
+  }
+
+  // A sprite drawn from rows of letters; black is transparent unless set otherwise.
+  static void MakeSprite(int number, const Grid& rows) {
+    ASSERT_TRUE(CreateSprite(number, static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
+    PaintGrid(OpenSpriteDrawing(number), rows);
+    CloseSpriteDrawing(number);
+  }
+
+  static Grid Show(int number, int width, int height, int x = 0, int y = 0) {
+    TestCanvas screen(width, height, Rgb(128, 128, 128));
+    DisplaySprite(screen.View(), number, x, y);
+    return screen.Read();
+  }
+
+  static void FlipVertically(int number) {
+    const float w = static_cast<float>(SpriteDisplayWidth(number));
+    const float h = static_cast<float>(SpriteDisplayHeight(number));
+    const SpriteCorner corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+    TransformSprite(number, corners);
+  }
+};
+
+TEST_F(Sprites, TransparencyIsDecidedWhenTheDrawingCloses) {
+  ASSERT_TRUE(CreateSprite(26, 3, 2));
+  EXPECT_EQ(Show(26, 3, 2), (Grid{"ooo", "ooo"})) << "created black: all transparent";
+
+  Canvas canvas = OpenSpriteDrawing(26);
+  ASSERT_TRUE(canvas.Valid());
+  FillRect(canvas, 1, 0, 5, 1, kWhite);  // clipped to the sprite
+  FillRect(canvas, 0, 1, 3, 0, kWhite);  // height 0: nothing
+  EXPECT_EQ(Show(26, 3, 2), (Grid{"ooo", "ooo"})) << "still open: not yet shown";
+  CloseSpriteDrawing(26);
+  EXPECT_EQ(Show(26, 3, 2), (Grid{"oWW", "ooo"}));
+
+  // Another transparent colour: white drops out, black now shows.
+  SetSpriteTransparentColour(26, kWhite);
+  EXPECT_EQ(Show(26, 3, 2), (Grid{".oo", "..."}));
+
+  // Drawing back over transparent pixels makes them opaque at the close.
+  canvas = OpenSpriteDrawing(26);
+  FillRect(canvas, 2, 0, 1, 2, Rgb(255, 0, 0));
+  CloseSpriteDrawing(26);
+  EXPECT_EQ(Show(26, 3, 2), (Grid{".oR", "..R"}));
+}
+
+TEST_F(Sprites, LoadedFromBmpWithATransparentColour) {
+  // A banner: black lettering on white, white set as its transparent colour.
+  const auto bytes = WriteBmp(BmpFixture{1, 4, {{1, 0, 0, 1}}, {kBlack, kWhite}});
+  ASSERT_TRUE(LoadSpriteFromBmp(3, bytes.data(), bytes.size()));
+  EXPECT_EQ(SpriteWidth(3), 4);
+  EXPECT_EQ(SpriteHeight(3), 1);
+  EXPECT_EQ(Show(3, 4, 1), (Grid{"WooW"})) << "black is transparent by default";
+  SetSpriteTransparentColour(3, kWhite);
+  EXPECT_EQ(Show(3, 4, 1), (Grid{"o..o"}));
+
+  const std::uint8_t junk[] = {'B', 'M', 1};
+  EXPECT_FALSE(LoadSpriteFromBmp(3, junk, sizeof junk));
+  EXPECT_EQ(FindSprite(3), nullptr);
+}
+
+TEST_F(Sprites, CopyHasFreshDisplayState) {
+  MakeSprite(26, {"RGB", "Y.M"});
+  SetSpriteTransparentColour(26, Rgb(255, 255, 0));
+  ClipSprite(26, 1, 0, 2, 2);
+  ZoomSprite(26, 9, 9);
+  MakeSprite(27, {"W"});  // replaced by the copy
+
+  ASSERT_TRUE(CopySprite(26, 27));
+  const Sprite* copy = FindSprite(27);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->width, 3);
+  EXPECT_EQ(copy->height, 2);
+  EXPECT_EQ(copy->transparent, Rgb(255, 255, 0));
+  EXPECT_EQ(SpriteDisplayWidth(27), 3);
+  EXPECT_EQ(SpriteDisplayHeight(27), 2);
+  EXPECT_FALSE(copy->transformed);
+  EXPECT_EQ(Show(27, 3, 2), (Grid{"RGB", "o.M"}));
+  // The source keeps its own state.
+  EXPECT_EQ(SpriteDisplayWidth(26), 9);
+
+  EXPECT_FALSE(CopySprite(500, 27));
+  EXPECT_EQ(FindSprite(27), nullptr);
+}
+
+TEST_F(Sprites, ClipLimits) {
+  struct Case {
+    int x, y, w, h;
+    int srcX, srcY, srcW, srcH;
+  };
+  // A 10 x 8 sprite.
+  const Case cases[] = {
+      {2, 3, 4, 2, 2, 3, 4, 2},    // inside
+      {-5, -5, 4, 4, 0, 0, 4, 4},  // position held to 0; size kept
+      {8, 6, 5, 5, 8, 6, 2, 2},    // cut at the right and bottom edges
+      {12, 9, 3, 3, 10, 8, 0, 0},  // position held to the size: nothing left
+      {0, 0, 10, 8, 0, 0, 10, 8},
+      {0, 700, 640, 26, 0, 8, 10, 0},  // a ring window past the texture's end
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CreateSprite(27, 10, 8));
+    const SpriteCorner corners[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    TransformSprite(27, corners);
+    ClipSprite(27, c.x, c.y, c.w, c.h);
+    const Sprite* s = FindSprite(27);
+    EXPECT_EQ(s->srcX, c.srcX);
+    EXPECT_EQ(s->srcY, c.srcY);
+    EXPECT_EQ(s->srcW, c.srcW);
+    EXPECT_EQ(s->srcH, c.srcH);
+    EXPECT_EQ(SpriteDisplayWidth(27), c.srcW) << "display size follows the clip";
+    EXPECT_EQ(SpriteDisplayHeight(27), c.srcH);
+    EXPECT_FALSE(s->transformed) << "the clip drops the transform";
+  }
+}
+
+TEST_F(Sprites, ClippedWindowIsShown) {
+  MakeSprite(26, {"RGBY", "MWRG", "BYMW"});
+  ClipSprite(26, 1, 1, 2, 5);
+  EXPECT_EQ(Show(26, 4, 3, 1, 0), (Grid{"oWRo", "oYMo", "oooo"}));
+  ClipSprite(26, 4, 0, 2, 2);  // nothing left of the source
+  EXPECT_EQ(Show(26, 2, 2), (Grid{"oo", "oo"}));
+}
+
+TEST_F(Sprites, ZoomRepeatsWholePixels) {
+  MakeSprite(200, {"RG", "B."});
+  ClipSprite(200, 0, 0, 2, 2);
+  ZoomSprite(200, 4, 4);
+  EXPECT_EQ(SpriteDisplayWidth(200), 4);
+  EXPECT_EQ(SpriteDisplayHeight(200), 4);
+  EXPECT_EQ(FindSprite(200)->srcW, 2) << "the source rectangle stays";
+  EXPECT_EQ(Show(200, 5, 4), (Grid{"RRGGo", "RRGGo", "BBooo", "BBooo"}));
+
+  // Squeezed: each target pixel shows the source pixel under its centre.
+  MakeSprite(201, {"RGBY", "MWRG", "BYMW", "RGBY"});
+  ZoomSprite(201, 2, 2);
+  EXPECT_EQ(Show(201, 2, 2), (Grid{"WG", "GY"}));
+
+  // A bar picture stretched across the screen; a zoom to height 0 shows nothing.
+  MakeSprite(202, {"RRR", "BBB"});
+  ZoomSprite(202, 6, 4);
+  EXPECT_EQ(Show(202, 6, 4), (Grid{"RRRRRR", "RRRRRR", "BBBBBB", "BBBBBB"}));
+  ZoomSprite(202, 6, 0);
+  EXPECT_EQ(Show(202, 6, 1), (Grid{"oooooo"}));
+  ZoomSprite(202, -6, 4);
+  EXPECT_EQ(Show(202, 6, 1), (Grid{"oooooo"}));
+
+  const SpriteCorner corners[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  TransformSprite(202, corners);
+  ZoomSprite(202, 3, 2);
+  EXPECT_FALSE(FindSprite(202)->transformed) << "the zoom drops the transform";
+}
+
+TEST_F(Sprites, VerticallyFlippedSpriteIsDrawnUpsideDown) {
+  // A ring: a clipped window zoomed to the ring's height, then flipped.
+  MakeSprite(27, {"RRGG", "BBYY", "MMWW", "...."});
+  ClipSprite(27, 0, 0, 4, 3);
+  ZoomSprite(27, 4, 6);
+  const Grid upright = Show(27, 4, 8, 0, 1);
+  EXPECT_EQ(upright, (Grid{"oooo", "RRGG", "RRGG", "BBYY", "BBYY", "MMWW", "MMWW", "oooo"}));
+  FlipVertically(27);
+  EXPECT_EQ(Show(27, 4, 8, 0, 1),
+            (Grid{"oooo", "MMWW", "MMWW", "BBYY", "BBYY", "RRGG", "RRGG", "oooo"}));
+  // Clipped at the top of the screen it keeps its lower rows.
+  EXPECT_EQ(Show(27, 4, 3, 0, -3), (Grid{"BBYY", "RRGG", "RRGG"}));
+}
+
+TEST_F(Sprites, MirroredLeftToRight) {
+  MakeSprite(5, {"RGB"});
+  const SpriteCorner corners[4] = {{3, 0}, {0, 0}, {0, 1}, {3, 1}};
+  TransformSprite(5, corners);
+  EXPECT_EQ(Show(5, 5, 1, 1, 0), (Grid{"oBGRo"}));
+}
+
+TEST_F(Sprites, GeneralTransformDrawsTwoTrianglesOnce) {
+  // A quarter turn: the source's top edge runs down the right-hand side.
+  MakeSprite(6, {"RGB", "YMW"});
+  const SpriteCorner turn[4] = {{2, 0}, {2, 3}, {0, 3}, {0, 0}};
+  TransformSprite(6, turn);
+  EXPECT_EQ(Show(6, 3, 3), (Grid{"YRo", "MGo", "WBo"}));
+
+  // Tinted at half intensity: a pixel on the shared diagonal blended twice would show.
+  MakeSprite(7, {"WWWW", "WWWW", "WWWW", "WWWW"});
+  // The shared diagonal runs through the pixel centres (0.5, 0.5), (1.5, 1.5), ...
+  const SpriteCorner kite[4] = {{0, 0}, {4, 0}, {4, 4}, {-1, 4}};
+  TransformSprite(7, kite);
+  TestCanvas screen(6, 4, kBlack);
+  DisplaySpriteTinted(screen.View(), 7, 1, 0, 128, kWhite);
+  for (Colour c : screen.pixels) EXPECT_TRUE(c == kBlack || c == Rgb(128, 128, 128)) << std::hex << c;
+  int covered = 0;
+  for (Colour c : screen.pixels) covered += c != kBlack;
+  EXPECT_EQ(covered, 18) << "4 x 4 pixel centres plus 2 under the slanted left edge";
+
+  // Far-off or degenerate corners draw nothing.
+  const SpriteCorner line[4] = {{0, 0}, {3, 0}, {3, 0}, {0, 0}};
+  TransformSprite(7, line);
+  EXPECT_EQ(Show(7, 2, 2), (Grid{"oo", "oo"}));
+  const SpriteCorner wild[4] = {{-1e30f, 0}, {1e30f, 0}, {1e30f, 1e30f}, {0, 1e30f}};
+  TransformSprite(7, wild);
+  EXPECT_EQ(Show(7, 2, 2), (Grid{"oo", "oo"}));
+}
+
+TEST_F(Sprites, IntensityBlendExactChannels) {
+  MakeSprite(27, {"W.", "WW"});
+  struct Case {
+    int intensity;
+    Colour colour, screen, expected;
+  };
+  const Case cases[] = {
+      // colour * a + screen * (1 - a), a = intensity / 255, rounded to nearest.
+      {192, Rgb(0, 0, 250), Rgb(255, 100, 0), Rgb(63, 25, 188)},
+      {192, Rgb(0, 0, 50), Rgb(0, 0, 0), Rgb(0, 0, 38)},
+      {128, kWhite, kBlack, Rgb(128, 128, 128)},
+      {127, kWhite, kBlack, Rgb(127, 127, 127)},
+      {1, kWhite, kBlack, Rgb(1, 1, 1)},
+      {254, kBlack, kWhite, Rgb(1, 1, 1)},
+      {255, Rgb(236, 236, 236), Rgb(9, 200, 70), Rgb(236, 236, 236)},
+      {0, kWhite, Rgb(9, 200, 70), Rgb(9, 200, 70)},
+      {300, Rgb(5, 6, 7), kWhite, Rgb(5, 6, 7)},  // held to 255
+  };
+  for (const Case& c : cases) {
+    TestCanvas screen(2, 2, c.screen);
+    DisplaySpriteTinted(screen.View(), 27, 0, 0, c.intensity, c.colour);
+    EXPECT_EQ(screen.pixels[0], c.expected) << "intensity " << c.intensity;
+    EXPECT_EQ(screen.pixels[1], c.screen) << "transparent pixel unchanged";
+    EXPECT_EQ(screen.pixels[3], c.expected);
+  }
+}
+
+TEST_F(Sprites, FlippedTintedRingMatchesTheUprightOneMirrored) {
+  MakeSprite(26, {"W.W.", ".W..", "..WW", "W...", ".W.W", "WW.."});
+  ClipSprite(26, 0, 1, 4, 5);
+  ZoomSprite(26, 4, 9);
+  TestCanvas upright(4, 9, Rgb(10, 20, 30)), flipped(4, 9, Rgb(10, 20, 30));
+  DisplaySpriteTinted(upright.View(), 26, 0, 0, 192, Rgb(0, 0, 212));
+  FlipVertically(26);
+  DisplaySpriteTinted(flipped.View(), 26, 0, 0, 192, Rgb(0, 0, 212));
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 4; ++x) ASSERT_EQ(flipped.pixels[y * 4 + x], upright.pixels[(8 - y) * 4 + x]);
+}
+
+TEST_F(Sprites, ScreenKeepsTheOrderOfTheCalls) {
+  CreateScreenBuffer(4, 2);
+  ClearScreen(Rgb(0, 0, 255));
+  EXPECT_EQ(ReadGrid(ScreenCanvas()), (Grid{"BBBB", "BBBB"}));
+  MakeSprite(200, {"RRRR"});
+  MakeImage(100, {"W.W."});
+  MakeSprite(201, {".GG."});
+  DisplaySpriteOnScreen(200, 0, 0);
+  BlitColorKeyed(ScreenCanvas(), 100, 0, 0, kBlack);
+  DisplaySpriteOnScreen(201, 0, 0);
+  DisplaySpriteOnScreenTinted(200, 0, 1, 255, Rgb(255, 255, 0));
+  EXPECT_EQ(ReadGrid(ScreenCanvas()), (Grid{"WGGR", "YYYY"}));
+  ClearScreen(kBlack);
+  EXPECT_EQ(ReadGrid(ScreenCanvas()), (Grid{"....", "...."}));
+}
+
+TEST_F(Sprites, NumbersAndMissingSprites) {
+  EXPECT_FALSE(CreateSprite(-1, 2, 2));
+  EXPECT_FALSE(CreateSprite(kMaxSprites, 2, 2));
+  EXPECT_FALSE(CreateSprite(4, 0, 2));
+  EXPECT_EQ(SpriteWidth(4), 0);
+  EXPECT_EQ(SpriteDisplayWidth(4), 0);
+  EXPECT_FALSE(OpenSpriteDrawing(4).Valid());
+  TestCanvas screen(2, 2, kWhite);
+  DisplaySprite(screen.View(), 4, 0, 0);
+  DisplaySprite(Canvas{}, 4, 0, 0);
+  EXPECT_EQ(screen.Read(), (Grid{"WW", "WW"}));
+
+  const int free = FreeSpriteNumber();
+  ASSERT_GE(free, 0);
+  ASSERT_TRUE(CreateSprite(free, 1, 1));
+  EXPECT_NE(FreeSpriteNumber(), free);
+}
+
+}  // namespace
