@@ -1,0 +1,213 @@
+# Helpers for the end-to-end cases: the win64 program under wine64 in a private
+# Xvfb display, Wine's sound captured to a WAV file, keys and mouse through
+# xdotool, screenshots through ImageMagick. Every process started here is ended
+# by its own id when the case ends, pass or fail.
+#
+# A case script sources this file, calls e2e_init, and ends with e2e_finish.
+
+E2E_REPO=${E2E_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+E2E_BUILD=${E2E_BUILD:-$E2E_REPO/build}
+E2E_EXE=${E2E_EXE:-$E2E_BUILD/win64/bin/DiskIntro.exe}
+E2E_PREFIX=${E2E_PREFIX:-$E2E_BUILD/e2e/prefix}
+E2E_SCREEN=${E2E_SCREEN:-1280x1024x24}
+export PATH="/usr/lib/wine:$PATH"
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+E2E_PIDS=()
+E2E_FAILURES=0
+E2E_PROGRAM_PID=""
+E2E_XVFB_PID=""
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+# Prints a display number that no X server holds.
+e2e_free_display() {
+  local n
+  for n in $(seq 90 199); do
+    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then
+      echo "$n"
+      return 0
+    fi
+  done
+  return 1
+}
+
+e2e_start_display() {
+  local n
+  n=$(e2e_free_display) || { e2e_log "no free display"; return 1; }
+  Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  e2e_log "Xvfb did not start on :$n"
+  return 1
+}
+
+# A private HOME whose ALSA default device writes everything played to capture.wav.
+e2e_capture_sound() {
+  export HOME="$E2E_OUT/home"
+  mkdir -p "$HOME"
+  E2E_CAPTURE="$E2E_OUT/capture.wav"
+  cat >"$HOME/.asoundrc" <<ASOUND
+pcm.!default {
+  type file
+  slave.pcm "null"
+  file "$E2E_CAPTURE"
+  format "wav"
+}
+ASOUND
+}
+
+# Creates the shared Wine prefix once.
+e2e_prepare_prefix() {
+  if [ -f "$E2E_PREFIX/system.reg" ]; then return 0; fi
+  mkdir -p "$E2E_PREFIX"
+  WINEPREFIX="$E2E_PREFIX" timeout 180 wine64 wineboot -i >"$E2E_OUT/wineboot.log" 2>&1
+  WINEPREFIX="$E2E_PREFIX" timeout 60 wineserver -w
+}
+
+e2e_init() {
+  E2E_NAME=$1
+  E2E_OUT=${E2E_OUT_ROOT:-$E2E_BUILD/e2e/out}/$E2E_NAME
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT"
+  export WINEPREFIX=$E2E_PREFIX
+  trap e2e_cleanup EXIT
+  e2e_capture_sound
+  e2e_start_display || exit 1
+  e2e_prepare_prefix
+  if [ ! -f "$E2E_EXE" ]; then
+    e2e_log "missing $E2E_EXE"
+    exit 1
+  fi
+}
+
+# Starts the program; its exit code is read later with e2e_wait_exit.
+e2e_start_program() {
+  rm -f "$E2E_OUT/exit_code"
+  (
+    cd "$E2E_OUT" || exit 1
+    wine64 "$E2E_EXE" >>"$E2E_OUT/program.log" 2>&1
+    echo $? >"$E2E_OUT/exit_code"
+  ) &
+  E2E_PROGRAM_PID=$!
+  E2E_PIDS+=("$E2E_PROGRAM_PID")
+}
+
+e2e_program_running() { [ ! -f "$E2E_OUT/exit_code" ] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
+
+# Waits up to $1 seconds for the program to end; prints its exit code, or
+# "timeout" when it is still running.
+e2e_wait_exit() {
+  local limit=$1 i
+  for i in $(seq 1 $((limit * 10))); do
+    if [ -f "$E2E_OUT/exit_code" ]; then
+      cat "$E2E_OUT/exit_code"
+      return 0
+    fi
+    if ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+      sleep 0.2
+      cat "$E2E_OUT/exit_code" 2>/dev/null || echo lost
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo timeout
+}
+
+# Waits up to $2 seconds for a visible window of the program whose geometry is
+# WxH = $1 (e.g. 798x405); prints the window id.
+e2e_wait_window_size() {
+  local size=$1 limit=$2 i id
+  for i in $(seq 1 $((limit * 5))); do
+    for id in $(xdotool search --onlyvisible --class 'diskintro' 2>/dev/null); do
+      if [ "$(e2e_window_size "$id")" = "$size" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for a visible window titled $1; prints its id.
+e2e_wait_window_named() {
+  local name=$1 limit=$2 i id
+  for i in $(seq 1 $((limit * 5))); do
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+e2e_window_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+e2e_window_position() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x, y}'
+}
+
+e2e_key() { xdotool key "$@"; }
+e2e_shot() { import -window root "$1" 2>/dev/null; }
+
+# The colour of one pixel of a screenshot as "r,g,b".
+e2e_pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info: 2>/dev/null
+}
+
+e2e_check() {
+  local message=$1
+  shift
+  if "$@" >/dev/null; then
+    e2e_log "ok: $message"
+  else
+    e2e_log "FAILED: $message"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+e2e_fail() {
+  e2e_log "FAILED: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  WINEPREFIX=$E2E_PREFIX timeout 20 wineserver -k 2>/dev/null
+  for pid in "${E2E_PIDS[@]}"; do
+    kill -9 "$pid" 2>/dev/null
+  done
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+}
+
+# Ends the case: exit 0 when every check passed.
+e2e_finish() {
+  if [ "$E2E_FAILURES" -eq 0 ]; then exit 0; fi
+  exit 1
+}
+
+# Without a window manager the keyboard follows the pointer: put the pointer on
+# the middle of window $1 so that keys reach it.
+e2e_point_at() {
+  local geometry x y w h
+  read -r x y <<<"$(e2e_window_position "$1")"
+  geometry=$(e2e_window_size "$1")
+  w=${geometry%x*}
+  h=${geometry#*x}
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.3
+}
