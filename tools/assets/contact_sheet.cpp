@@ -1,0 +1,164 @@
+// Writes one PNG that shows every picture of the program, small ones scaled
+// up, each under its file name (lettered with the program's own 16x16 font).
+// Usage: contact_sheet OUT.png [BUILTDIR]   (BUILTDIR: assets/built by default)
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/bmp.h"
+#include "png_file.h"
+
+namespace {
+
+struct Sheet {
+  int width, height;
+  std::vector<Colour> pixels;
+  Canvas View() { return Canvas{pixels.data(), width, height, width}; }
+};
+
+struct Pic {
+  int width = 0, height = 0;
+  std::vector<Colour> pixels;
+  Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool Load(const std::string& path, Pic* pic, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file && bytes.empty()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  BmpInfo info;
+  const BmpStatus status = DecodeBmp(bytes.data(), bytes.size(), &info, &pic->pixels);
+  if (status != BmpStatus::Ok) {
+    *error = path + ": " + BmpStatusText(status);
+    return false;
+  }
+  pic->width = info.width;
+  pic->height = info.height;
+  return true;
+}
+
+// Cuts a wide strip into `pieces` parts stacked top to bottom.
+Pic Fold(const Pic& p, int pieces) {
+  Pic out;
+  out.width = (p.width + pieces - 1) / pieces;
+  out.height = p.height * pieces;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgb(60, 60, 70));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      out.pixels[static_cast<std::size_t>(y + p.height * (x / out.width)) * out.width + x % out.width] = p.At(x, y);
+  return out;
+}
+
+// Lays the big font's 64 x 70 cells out in rows of ten.
+Pic Grid(const Pic& p, int cellW, int cellH, int perRow) {
+  const int cells = p.height / cellH;
+  Pic out;
+  out.width = cellW * perRow + (perRow - 1) * 2;
+  out.height = (cells + perRow - 1) / perRow * (cellH + 2) - 2;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgb(60, 60, 70));
+  for (int c = 0; c < cells; ++c)
+    for (int y = 0; y < cellH; ++y)
+      for (int x = 0; x < cellW; ++x)
+        out.pixels[static_cast<std::size_t>((c / perRow) * (cellH + 2) + y) * out.width + (c % perRow) * (cellW + 2) + x] =
+            p.At(x, c * cellH + y);
+  return out;
+}
+
+void Blit(Sheet& s, const Pic& p, int x0, int y0, int scale) {
+  for (int y = 0; y < p.height * scale; ++y)
+    for (int x = 0; x < p.width * scale; ++x)
+      if (x0 + x < s.width && y0 + y < s.height)
+        s.pixels[static_cast<std::size_t>(y0 + y) * s.width + x0 + x] = p.At(x / scale, y / scale);
+}
+
+// Letters a caption with the 16x16 font picture (cell n at column 16n + 1).
+void Letter(Sheet& s, const Pic& font, const std::string& text, int x0, int y0) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int code = std::toupper(static_cast<unsigned char>(text[i]));
+    if (code < 32 || code > 93) code = 32;
+    const int n = code - 32;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (font.At(16 * n + 1 + x, y) != kBlack) {
+          const int px = x0 + static_cast<int>(i) * 14 + x, py = y0 + y;
+          if (px < s.width && py < s.height) s.pixels[static_cast<std::size_t>(py) * s.width + px] = Rgb(230, 230, 200);
+        }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: contact_sheet OUT.png [BUILTDIR]\n");
+    return 2;
+  }
+  const std::string dir = argc == 3 ? argv[2] : DEMO_ASSET_BUILT_DIR;
+  struct Entry {
+    std::string file;
+    int scale;
+    int fold;       // wide strips are cut into this many rows
+    bool grid;      // the big font is shown as a grid of cells
+  };
+  const Entry entries[] = {
+      {"launcher.bmp", 1, 1, false},    {"big_font.bmp", 1, 1, true},    {"level_gradient.bmp", 3, 1, false},
+      {"bar_red.bmp", 8, 1, false},     {"bar_green.bmp", 8, 1, false},  {"bar_blue.bmp", 8, 1, false},
+      {"title_font.bmp", 2, 2, false},  {"font16.bmp", 2, 2, false},     {"banner1.bmp", 2, 1, false},
+      {"banner2.bmp", 2, 1, false},     {"banner3.bmp", 2, 1, false},    {"banner4.bmp", 2, 1, false},
+  };
+  std::string error;
+  Pic font;
+  if (!Load(dir + "/font16.bmp", &font, &error)) {
+    std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+    return 1;
+  }
+  Sheet sheet{1700, 1, {}};
+  struct Placed {
+    Pic pic;
+    std::string name;
+    int scale, x, y;
+  };
+  std::vector<Placed> placed;
+  // Shelf layout: left to right, a new shelf when the sheet's width is used up.
+  int x = 16, y = 16, shelf = 0;
+  for (const Entry& e : entries) {
+    Pic pic;
+    if (!Load(dir + "/" + e.file, &pic, &error)) {
+      std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+      return 1;
+    }
+    if (e.grid) pic = Grid(pic, 64, 70, 10);
+    if (e.fold > 1) pic = Fold(pic, e.fold);
+    const int w = std::max<int>(pic.width * e.scale, static_cast<int>(e.file.size()) * 14);
+    const int h = pic.height * e.scale + 24;
+    if (x + w > sheet.width - 16) {
+      x = 16;
+      y += shelf + 16;
+      shelf = 0;
+    }
+    std::string name = e.file;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    placed.push_back({pic, name, e.scale, x, y});
+    x += w + 24;
+    shelf = std::max(shelf, h);
+  }
+  sheet.height = y + shelf + 16;
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, Rgb(40, 40, 48));
+  for (const Placed& p : placed) {
+    Letter(sheet, font, p.name, p.x, p.y);
+    Blit(sheet, p.pic, p.x, p.y + 24, p.scale);
+  }
+  if (!WritePng(argv[1], sheet.View(), &error)) {
+    std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("contact_sheet: wrote %s (%d x %d)\n", argv[1], sheet.width, sheet.height);
+  return 0;
+}
