@@ -1,0 +1,110 @@
+// A Motorola 68000 interpreter: one state struct, free functions, memory through a bus.
+//
+// The caller owns the state. Execution is instruction-granular: m68k_execute runs whole
+// instructions (and the exceptions they raise) until the cycle budget is used up.
+#pragma once
+
+#include <cstdint>
+
+// Memory and devices. Addresses passed to the callbacks are 24-bit (the 68000's bus);
+// word accesses are always at even addresses (odd ones raise an address error first).
+struct M68kBus {
+  void* user = nullptr;
+  uint8_t (*read8)(void* user, uint32_t address) = nullptr;
+  uint16_t (*read16)(void* user, uint32_t address) = nullptr;
+  void (*write8)(void* user, uint32_t address, uint8_t value) = nullptr;
+  void (*write16)(void* user, uint32_t address, uint16_t value) = nullptr;
+  // Interrupt acknowledge: returns the vector number for the level, or -1 for the
+  // autovector (24 + level). Null means every interrupt is autovectored.
+  int (*acknowledge)(void* user, int level) = nullptr;
+  // The RESET instruction pulses the reset line of the devices. Optional.
+  void (*reset_devices)(void* user) = nullptr;
+};
+
+// Status register bits.
+enum : uint16_t {
+  M68K_C = 0x0001,
+  M68K_V = 0x0002,
+  M68K_Z = 0x0004,
+  M68K_N = 0x0008,
+  M68K_X = 0x0010,
+  M68K_IPL = 0x0700,
+  M68K_S = 0x2000,
+  M68K_T = 0x8000,
+};
+
+struct M68k {
+  uint32_t d[8] = {};
+  uint32_t a[8] = {};   // a[7] is the stack pointer of the current mode
+  uint32_t usp = 0;     // the user stack pointer while in supervisor mode
+  uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
+  uint32_t pc = 0;      // address of the next instruction word to fetch
+  uint16_t sr = M68K_S | M68K_IPL;
+  uint16_t ir = 0;      // opcode of the instruction being executed
+
+  int irq_level = 0;      // level asserted by the devices, 0..7
+  bool nmi_latched = false;  // level 7 is edge triggered
+  bool stopped = false;   // STOP: waiting for an interrupt or trace
+  bool halted = false;    // double fault: only a reset restarts the processor
+  bool trace_pending = false;  // the last instruction ran with T set
+
+  uint64_t cycles = 0;    // clock cycles executed since init
+
+  M68kBus bus;
+
+  // Bookkeeping of the instruction in flight (used to build exception frames).
+  uint32_t instr_pc = 0;   // address of the current instruction
+  uint32_t fault_pc = 0;   // program counter an address error would stack
+  uint32_t fault_address = 0;
+  uint16_t fault_status = 0;  // access kind for the address error frame
+  int fault_cycles = 0;       // extra cycles an address error would take
+  int instr_cycles = 0;       // cycles of the current instruction so far
+  bool in_exception = false;  // stacking an exception frame (a second fault halts)
+  bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
+};
+
+// Zeroes the state and attaches the bus. The processor still needs m68k_reset.
+void m68k_init(M68k& cpu, const M68kBus& bus);
+
+// The reset exception: supervisor mode, mask 7, SSP from address 0 and PC from address 4.
+void m68k_reset(M68k& cpu);
+
+// Runs whole instructions until at least `cycles` clock cycles have passed (or the
+// processor stops or halts, in which case the rest of the budget is spent idle).
+// Returns the number of cycles actually run.
+uint64_t m68k_execute(M68k& cpu, uint64_t cycles);
+
+// Runs exactly one instruction (or one pending interrupt, trace or wait) and returns
+// its cycle count.
+int m68k_step(M68k& cpu);
+
+// The interrupt priority level presented on the IPL pins (0 = none, 7 = non-maskable).
+void m68k_set_irq(M68k& cpu, int level);
+
+// Convenience accessors for the stack pointers whatever the mode.
+uint32_t m68k_get_usp(const M68k& cpu);
+uint32_t m68k_get_ssp(const M68k& cpu);
+void m68k_set_usp(M68k& cpu, uint32_t value);
+void m68k_set_ssp(M68k& cpu, uint32_t value);
+
+// Writes the whole status register, switching stack pointers when S changes.
+void m68k_set_sr(M68k& cpu, uint16_t value);
+
+// Exception vector numbers.
+enum M68kVector : int {
+  M68K_VEC_RESET_SSP = 0,
+  M68K_VEC_RESET_PC = 1,
+  M68K_VEC_BUS_ERROR = 2,
+  M68K_VEC_ADDRESS_ERROR = 3,
+  M68K_VEC_ILLEGAL = 4,
+  M68K_VEC_ZERO_DIVIDE = 5,
+  M68K_VEC_CHK = 6,
+  M68K_VEC_TRAPV = 7,
+  M68K_VEC_PRIVILEGE = 8,
+  M68K_VEC_TRACE = 9,
+  M68K_VEC_LINE_A = 10,
+  M68K_VEC_LINE_F = 11,
+  M68K_VEC_SPURIOUS = 24,
+  M68K_VEC_AUTOVECTOR = 24,  // + level
+  M68K_VEC_TRAP = 32,        // + trap number
+};

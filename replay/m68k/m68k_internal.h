@@ -1,0 +1,333 @@
+// Shared helpers of the 68000 interpreter: bus access with address-error checks,
+// effective addresses, condition codes and the decoder table. Internal to replay_m68k.
+#pragma once
+
+#include "m68k.h"
+
+namespace m68k {
+
+// Raised (as a C++ exception) by an odd word access; the details sit in the state.
+struct AddressFault {};
+
+using Handler = void (*)(M68k& cpu, uint32_t op);
+
+// The 64K dispatch table: one handler per opcode word.
+struct DecodeTable {
+  Handler handler[65536];
+};
+
+// Effective-address classes as a bit set over the twelve addressing modes:
+// bit n for mode n = 0..6, bits 7..11 for mode 7 with register 0..4.
+enum : unsigned {
+  EA_DN = 1u << 0, EA_AN = 1u << 1, EA_IND = 1u << 2, EA_POSTINC = 1u << 3,
+  EA_PREDEC = 1u << 4, EA_DISP = 1u << 5, EA_INDEX = 1u << 6, EA_ABSW = 1u << 7,
+  EA_ABSL = 1u << 8, EA_PCDISP = 1u << 9, EA_PCINDEX = 1u << 10, EA_IMM = 1u << 11,
+  EA_ALL = 0xFFF,
+  EA_DATA = EA_ALL & ~EA_AN,
+  EA_MEMORY = EA_ALL & ~(EA_DN | EA_AN),
+  EA_CONTROL = EA_IND | EA_DISP | EA_INDEX | EA_ABSW | EA_ABSL | EA_PCDISP | EA_PCINDEX,
+  EA_ALTERABLE = 0x1FF,
+  EA_DATA_ALT = EA_ALTERABLE & ~EA_AN,
+  EA_MEMORY_ALT = EA_ALTERABLE & ~(EA_DN | EA_AN),
+  EA_CONTROL_ALT = EA_IND | EA_DISP | EA_INDEX | EA_ABSW | EA_ABSL,
+};
+
+// Registers a handler for every opcode matching `pattern` (16 bits written as the
+// manual prints them: '0' and '1' are fixed, any letter is a field; spaces ignored),
+// whose bits 5..0 hold a mode/register pair in `ea` and whose bits 11..6 hold a
+// register/mode pair (MOVE's destination) in `ea2`. Later registrations win.
+// kNoEa means the pattern has no such field.
+constexpr unsigned kNoEa = ~0u;
+void add(DecodeTable& table, const char* pattern, Handler handler,
+         unsigned ea = kNoEa, unsigned ea2 = kNoEa);
+
+void register_arith(DecodeTable& table);
+void register_move(DecodeTable& table);
+void register_shift_bit(DecodeTable& table);
+void register_flow(DecodeTable& table);
+
+const DecodeTable& decode_table();
+
+// ---- sizes ----------------------------------------------------------------
+
+template <int S> constexpr uint32_t kMask = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+template <int S> constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
+
+inline uint32_t sext8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
+inline uint32_t sext16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
+template <int S> inline uint32_t sext(uint32_t v) {
+  if constexpr (S == 1) return sext8(v);
+  else if constexpr (S == 2) return sext16(v);
+  else return v;
+}
+
+inline bool supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
+
+// ---- bus ------------------------------------------------------------------
+
+constexpr uint32_t kAddressMask = 0xFFFFFF;
+
+// Function codes: user/supervisor data and program space.
+inline uint16_t function_code(const M68k& c, bool program) {
+  return uint16_t((supervisor(c) ? 4 : 0) | (program ? 2 : 1));
+}
+
+[[noreturn]] void address_fault(M68k& c, uint32_t address, bool read, bool program);
+
+inline uint8_t read8(M68k& c, uint32_t address) {
+  c.instr_cycles += 4;
+  return c.bus.read8(c.bus.user, address & kAddressMask);
+}
+inline uint16_t read16(M68k& c, uint32_t address, bool program = false) {
+  if (address & 1) address_fault(c, address, true, program);
+  c.instr_cycles += 4;
+  return c.bus.read16(c.bus.user, address & kAddressMask);
+}
+inline uint32_t read32(M68k& c, uint32_t address, bool program = false) {
+  uint32_t hi = read16(c, address, program);
+  c.instr_cycles += 4;
+  return (hi << 16) | c.bus.read16(c.bus.user, (address + 2) & kAddressMask);
+}
+inline void write8(M68k& c, uint32_t address, uint32_t v) {
+  c.instr_cycles += 4;
+  c.bus.write8(c.bus.user, address & kAddressMask, uint8_t(v));
+}
+inline void write16(M68k& c, uint32_t address, uint32_t v) {
+  if (address & 1) address_fault(c, address, false, false);
+  c.instr_cycles += 4;
+  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v));
+}
+inline void write32(M68k& c, uint32_t address, uint32_t v) {
+  if (address & 1) address_fault(c, address, false, false);
+  c.instr_cycles += 8;
+  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v >> 16));
+  c.bus.write16(c.bus.user, (address + 2) & kAddressMask, uint16_t(v));
+}
+
+template <int S> inline uint32_t read_mem(M68k& c, uint32_t address, bool program = false) {
+  if constexpr (S == 1) return read8(c, address);
+  else if constexpr (S == 2) return read16(c, address, program);
+  else return read32(c, address, program);
+}
+template <int S> inline void write_mem(M68k& c, uint32_t address, uint32_t v) {
+  if constexpr (S == 1) write8(c, address, v);
+  else if constexpr (S == 2) write16(c, address, v);
+  else write32(c, address, v);
+}
+
+// Instruction stream: extension words follow the opcode.
+inline uint16_t fetch16(M68k& c) {
+  uint16_t w = read16(c, c.pc, true);
+  c.pc += 2;
+  return w;
+}
+inline uint32_t fetch32(M68k& c) {
+  uint32_t hi = fetch16(c);
+  return (hi << 16) | fetch16(c);
+}
+template <int S> inline uint32_t fetch_imm(M68k& c) {
+  if constexpr (S == 4) return fetch32(c);
+  else return fetch16(c) & kMask<S>;
+}
+
+// Stack.
+inline void push16(M68k& c, uint32_t v) { c.a[7] -= 2; write16(c, c.a[7], v); }
+inline void push32(M68k& c, uint32_t v) { c.a[7] -= 4; write32(c, c.a[7], v); }
+inline uint16_t pop16(M68k& c) { uint16_t v = read16(c, c.a[7]); c.a[7] += 2; return v; }
+inline uint32_t pop32(M68k& c) { uint32_t v = read32(c, c.a[7]); c.a[7] += 4; return v; }
+
+// ---- registers ------------------------------------------------------------
+
+template <int S> inline void set_d(M68k& c, int r, uint32_t v) {
+  c.d[r] = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
+}
+
+// Switches the active stack pointer when S changes.
+void set_sr(M68k& c, uint16_t value);
+inline void set_ccr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
+
+// ---- effective addresses --------------------------------------------------
+
+// Brief-format index word: d8(An, Xn.size).
+inline uint32_t indexed(M68k& c, uint32_t base) {
+  uint16_t ext = fetch16(c);
+  uint32_t x = (ext & 0x8000) ? c.a[(ext >> 12) & 7] : c.d[(ext >> 12) & 7];
+  if (!(ext & 0x800)) x = sext16(x);
+  c.instr_cycles += 2;
+  return base + x + sext8(ext);
+}
+
+// Address of a memory operand, with the register side effects and extension-word
+// fetches. Also records the program counter an address error on this operand stacks.
+template <int S> inline uint32_t ea_address(M68k& c, int mode, int reg) {
+  constexpr uint32_t step = S;
+  switch (mode) {
+    case 2:
+      c.fault_pc = c.pc;
+      return c.a[reg];
+    case 3: {
+      c.fault_pc = c.pc;
+      uint32_t a = c.a[reg];
+      c.a[reg] += (S == 1 && reg == 7) ? 2 : step;
+      return a;
+    }
+    case 4:
+      c.fault_pc = S == 4 ? c.pc : c.pc + 2;
+      c.instr_cycles += 2;
+      c.a[reg] -= (S == 1 && reg == 7) ? 2 : step;
+      return c.a[reg];
+    case 5: {
+      c.fault_pc = c.pc;
+      uint32_t base = c.a[reg];
+      return base + sext16(fetch16(c));
+    }
+    case 6:
+      c.fault_pc = c.pc;
+      return indexed(c, c.a[reg]);
+    default:
+      switch (reg) {
+        case 0: {
+          uint32_t a = sext16(fetch16(c));
+          c.fault_pc = c.pc;
+          return a;
+        }
+        case 1: {
+          uint32_t a = fetch32(c);
+          c.fault_pc = c.pc;
+          return a;
+        }
+        case 2: {
+          c.fault_pc = c.pc;
+          uint32_t base = c.pc;
+          return base + sext16(fetch16(c));
+        }
+        default:
+          c.fault_pc = c.pc;
+          return indexed(c, c.pc);
+      }
+  }
+}
+
+inline bool pc_relative(int mode, int reg) { return mode == 7 && (reg == 2 || reg == 3); }
+
+// Reads a source operand of any mode.
+template <int S> inline uint32_t read_ea(M68k& c, int mode, int reg) {
+  switch (mode) {
+    case 0: return c.d[reg] & kMask<S>;
+    case 1: return c.a[reg] & kMask<S>;
+    case 7:
+      if (reg == 4) return fetch_imm<S>(c);
+      [[fallthrough]];
+    default: {
+      bool program = pc_relative(mode, reg);
+      uint32_t a = ea_address<S>(c, mode, reg);
+      return read_mem<S>(c, a, program);
+    }
+  }
+}
+
+// A read-modify-write operand: register or memory address kept between the read and the write.
+struct Operand {
+  int mode;
+  int reg;
+  uint32_t address;
+};
+
+template <int S> inline uint32_t read_operand(M68k& c, Operand& o) {
+  if (o.mode == 0) return c.d[o.reg] & kMask<S>;
+  if (o.mode == 1) return c.a[o.reg] & kMask<S>;
+  o.address = ea_address<S>(c, o.mode, o.reg);
+  return read_mem<S>(c, o.address);
+}
+template <int S> inline void write_operand(M68k& c, const Operand& o, uint32_t v) {
+  if (o.mode == 0) set_d<S>(c, o.reg, v);
+  else if (o.mode == 1) c.a[o.reg] = v;
+  else write_mem<S>(c, o.address, v);
+}
+
+// ---- condition codes ------------------------------------------------------
+
+template <int S> inline uint16_t nz_flags(uint32_t r) {
+  r &= kMask<S>;
+  return uint16_t((r == 0 ? M68K_Z : 0) | ((r & kMsb<S>) ? M68K_N : 0));
+}
+
+// N and Z from the result, V and C cleared, X kept.
+template <int S> inline void set_logic_flags(M68k& c, uint32_t r) {
+  c.sr = uint16_t((c.sr & ~0x0F) | nz_flags<S>(r));
+}
+
+template <int S> inline uint32_t add_flags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+  s &= kMask<S>;
+  d &= kMask<S>;
+  uint64_t wide = uint64_t(s) + d + x;
+  uint32_t r = uint32_t(wide) & kMask<S>;
+  bool carry = (wide >> (S * 8)) & 1;
+  bool overflow = ((~(s ^ d)) & (s ^ r) & kMsb<S>) != 0;
+  uint16_t f = uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (carry ? M68K_C : 0);
+  if (keep_z) f |= (r == 0) ? (c.sr & M68K_Z) : 0;
+  else f |= (r == 0) ? M68K_Z : 0;
+  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
+  if (set_x && carry) f |= M68K_X;
+  c.sr = uint16_t((c.sr & keep) | f);
+  return r;
+}
+
+template <int S> inline uint32_t sub_flags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+  s &= kMask<S>;
+  d &= kMask<S>;
+  uint64_t wide = uint64_t(d) - s - x;
+  uint32_t r = uint32_t(wide) & kMask<S>;
+  bool borrow = (wide >> (S * 8)) & 1;
+  bool overflow = ((s ^ d) & (d ^ r) & kMsb<S>) != 0;
+  uint16_t f = uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (borrow ? M68K_C : 0);
+  if (keep_z) f |= (r == 0) ? (c.sr & M68K_Z) : 0;
+  else f |= (r == 0) ? M68K_Z : 0;
+  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
+  if (set_x && borrow) f |= M68K_X;
+  c.sr = uint16_t((c.sr & keep) | f);
+  return r;
+}
+
+// Condition tests by the four-bit code of Bcc, DBcc and Scc.
+inline bool condition(const M68k& c, int cc) {
+  const uint16_t f = c.sr;
+  const bool C = f & M68K_C, V = f & M68K_V, Z = f & M68K_Z, N = f & M68K_N;
+  switch (cc & 15) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !C && !Z;
+    case 3: return C || Z;
+    case 4: return !C;
+    case 5: return C;
+    case 6: return !Z;
+    case 7: return Z;
+    case 8: return !V;
+    case 9: return V;
+    case 10: return !N;
+    case 11: return N;
+    case 12: return N == V;
+    case 13: return N != V;
+    case 14: return !Z && N == V;
+    default: return Z || N != V;
+  }
+}
+
+// ---- exceptions -----------------------------------------------------------
+
+// Group 1 and 2 exceptions: six-byte frame (SR, PC), new PC from the vector.
+// `cycles` is the instruction's whole cycle count including the exception.
+void exception(M68k& c, int vector, uint32_t stacked_pc, int cycles);
+
+// Loads PC with a jump target; an odd target faults on the first prefetch, stacking `stacked_pc`.
+inline void jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
+  if (target & 1) {
+    c.fault_pc = stacked_pc;
+    address_fault(c, target, true, true);
+  }
+  c.pc = target;
+}
+
+inline void privilege_violation(M68k& c) { exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }
+
+}  // namespace m68k

@@ -1,0 +1,144 @@
+#include "json.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+struct Parser {
+  std::string_view s;
+  size_t pos = 0;
+  std::string error;
+  int depth = 0;
+
+  bool fail(const char* what) {
+    if (error.empty()) error = std::string(what) + " at byte " + std::to_string(pos);
+    return false;
+  }
+  void skip_space() {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\t')) ++pos;
+  }
+  bool literal(std::string_view word) {
+    if (s.substr(pos, word.size()) != word) return fail("unknown literal");
+    pos += word.size();
+    return true;
+  }
+  bool string(std::string& out) {
+    ++pos;  // opening quote
+    while (pos < s.size() && s[pos] != '"') {
+      char ch = s[pos++];
+      if (ch == '\\') {
+        if (pos >= s.size()) return fail("unterminated escape");
+        char e = s[pos++];
+        switch (e) {
+          case 'n': out += '\n'; break;
+          case 't': out += '\t'; break;
+          case 'r': out += '\r'; break;
+          case 'b': out += '\b'; break;
+          case 'f': out += '\f'; break;
+          case 'u':
+            if (pos + 4 > s.size()) return fail("short \\u escape");
+            out += '?';  // the test files use plain ASCII names
+            pos += 4;
+            break;
+          default: out += e; break;
+        }
+      } else {
+        out += ch;
+      }
+    }
+    if (pos >= s.size()) return fail("unterminated string");
+    ++pos;
+    return true;
+  }
+  bool number(JsonValue& v) {
+    const char* begin = s.data() + pos;
+    size_t end = pos;
+    while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '-' || s[end] == '+' ||
+                              s[end] == '.' || s[end] == 'e' || s[end] == 'E'))
+      ++end;
+    if (end == pos) return fail("expected a value");
+    std::string copy(begin, end - pos);
+    char* stop = nullptr;
+    v.kind = JsonValue::Kind::Number;
+    v.number = std::strtod(copy.c_str(), &stop);
+    if (stop != copy.c_str() + copy.size()) return fail("malformed number");
+    pos = end;
+    return true;
+  }
+  bool value(JsonValue& v) {
+    if (++depth > 64) return fail("nesting too deep");
+    skip_space();
+    if (pos >= s.size()) return fail("unexpected end");
+    bool ok;
+    switch (s[pos]) {
+      case '{': ok = object(v); break;
+      case '[': ok = array(v); break;
+      case '"': v.kind = JsonValue::Kind::String; ok = string(v.text); break;
+      case 't': v.kind = JsonValue::Kind::Bool; v.boolean = true; ok = literal("true"); break;
+      case 'f': v.kind = JsonValue::Kind::Bool; ok = literal("false"); break;
+      case 'n': ok = literal("null"); break;
+      default: ok = number(v); break;
+    }
+    --depth;
+    return ok;
+  }
+  bool array(JsonValue& v) {
+    v.kind = JsonValue::Kind::Array;
+    ++pos;
+    skip_space();
+    if (pos < s.size() && s[pos] == ']') return ++pos, true;
+    for (;;) {
+      v.items.emplace_back();
+      if (!value(v.items.back())) return false;
+      skip_space();
+      if (pos >= s.size()) return fail("unterminated array");
+      if (s[pos] == ',') { ++pos; continue; }
+      if (s[pos] == ']') return ++pos, true;
+      return fail("expected , or ]");
+    }
+  }
+  bool object(JsonValue& v) {
+    v.kind = JsonValue::Kind::Object;
+    ++pos;
+    skip_space();
+    if (pos < s.size() && s[pos] == '}') return ++pos, true;
+    for (;;) {
+      skip_space();
+      if (pos >= s.size() || s[pos] != '"') return fail("expected a key");
+      std::string key;
+      if (!string(key)) return false;
+      skip_space();
+      if (pos >= s.size() || s[pos] != ':') return fail("expected :");
+      ++pos;
+      JsonValue member;
+      if (!value(member)) return false;
+      v.members.insert_or_assign(std::move(key), std::move(member));
+      skip_space();
+      if (pos >= s.size()) return fail("unterminated object");
+      if (s[pos] == ',') { ++pos; continue; }
+      if (s[pos] == '}') return ++pos, true;
+      return fail("expected , or }");
+    }
+  }
+};
+
+}  // namespace
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  if (kind != Kind::Object) return nullptr;
+  auto it = members.find(key);
+  return it == members.end() ? nullptr : &it->second;
+}
+
+bool json_parse(std::string_view text, JsonValue& out, std::string& error) {
+  Parser p{text};
+  out = JsonValue{};
+  bool ok = p.value(out);
+  if (ok) {
+    p.skip_space();
+    if (p.pos != text.size()) ok = p.fail("trailing characters");
+  }
+  error = p.error;
+  return ok;
+}

@@ -1,0 +1,220 @@
+// m68k-step FILE...: runs 68000 single-step test files (gzipped JSON arrays of cases)
+// through the interpreter and compares registers, SR, PC and memory; cycle counts are
+// reported separately. Exit status 0 when every case matched on state.
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "json.h"
+#include "m68k.h"
+
+namespace {
+
+// 16 MB of memory, restored to zero after each case through the list of touched bytes.
+struct SparseMemory {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(1u << 24, 0);
+  std::vector<uint32_t> touched;
+
+  void set(uint32_t a, uint8_t v) {
+    a &= 0xFFFFFF;
+    touched.push_back(a);
+    bytes[a] = v;
+  }
+  void clear() {
+    for (uint32_t a : touched) bytes[a] = 0;
+    touched.clear();
+  }
+};
+
+uint8_t bus_read8(void* user, uint32_t a) { return static_cast<SparseMemory*>(user)->bytes[a]; }
+uint16_t bus_read16(void* user, uint32_t a) {
+  auto* m = static_cast<SparseMemory*>(user);
+  return uint16_t(m->bytes[a] << 8 | m->bytes[(a + 1) & 0xFFFFFF]);
+}
+void bus_write8(void* user, uint32_t a, uint8_t v) { static_cast<SparseMemory*>(user)->set(a, v); }
+void bus_write16(void* user, uint32_t a, uint16_t v) {
+  auto* m = static_cast<SparseMemory*>(user);
+  m->set(a, uint8_t(v >> 8));
+  m->set(a + 1, uint8_t(v));
+}
+
+bool read_gzip(const char* path, std::string& out) {
+  gzFile f = gzopen(path, "rb");
+  if (!f) return false;
+  char buffer[1 << 16];
+  int n;
+  while ((n = gzread(f, buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+  bool ok = n == 0;
+  gzclose(f);
+  return ok;
+}
+
+uint32_t number(const JsonValue& state, const char* key, bool& ok) {
+  const JsonValue* v = state.find(key);
+  if (!v || v->kind != JsonValue::Kind::Number) {
+    ok = false;
+    return 0;
+  }
+  return uint32_t(int64_t(v->number));
+}
+
+const char* const kDataNames[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+const char* const kAddressNames[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
+
+// Sets up the processor and memory from a state; false on a malformed state.
+bool load_state(const JsonValue& state, M68k& cpu, SparseMemory& memory) {
+  bool ok = true;
+  for (int i = 0; i < 8; ++i) cpu.d[i] = number(state, kDataNames[i], ok);
+  for (int i = 0; i < 7; ++i) cpu.a[i] = number(state, kAddressNames[i], ok);
+  uint32_t usp = number(state, "usp", ok), ssp = number(state, "ssp", ok);
+  cpu.sr = uint16_t(number(state, "sr", ok));
+  bool super = cpu.sr & M68K_S;
+  cpu.a[7] = super ? ssp : usp;
+  cpu.usp = usp;
+  cpu.ssp = ssp;
+  // The files' PC is the address of the next prefetch, two words past the opcode.
+  cpu.pc = number(state, "pc", ok) - 4;
+  const JsonValue* ram = state.find("ram");
+  if (!ram || ram->kind != JsonValue::Kind::Array) return false;
+  for (const JsonValue& pair : ram->items) {
+    if (pair.items.size() != 2) return false;
+    memory.set(uint32_t(pair.items[0].number), uint8_t(pair.items[1].number));
+  }
+  const JsonValue* prefetch = state.find("prefetch");
+  if (prefetch && prefetch->items.size() == 2) {
+    for (int i = 0; i < 2; ++i) {
+      uint32_t word = uint32_t(prefetch->items[size_t(i)].number);
+      memory.set(cpu.pc + uint32_t(2 * i), uint8_t(word >> 8));
+      memory.set(cpu.pc + uint32_t(2 * i) + 1, uint8_t(word));
+    }
+  }
+  return ok;
+}
+
+struct Mismatch {
+  std::string text;
+  void add(const char* what, uint32_t got, uint32_t want) {
+    char line[96];
+    std::snprintf(line, sizeof line, " %s=%08x(want %08x)", what, got, want);
+    text += line;
+  }
+};
+
+// Compares the processor and memory with the expected state.
+void compare(const JsonValue& state, const M68k& cpu, const SparseMemory& memory, Mismatch& m) {
+  bool ok = true;
+  for (int i = 0; i < 8; ++i) {
+    uint32_t want = number(state, kDataNames[i], ok);
+    if (cpu.d[i] != want) m.add(kDataNames[i], cpu.d[i], want);
+  }
+  for (int i = 0; i < 7; ++i) {
+    uint32_t want = number(state, kAddressNames[i], ok);
+    if (cpu.a[i] != want) m.add(kAddressNames[i], cpu.a[i], want);
+  }
+  uint32_t usp = m68k_get_usp(cpu), ssp = m68k_get_ssp(cpu);
+  if (usp != number(state, "usp", ok)) m.add("usp", usp, number(state, "usp", ok));
+  if (ssp != number(state, "ssp", ok)) m.add("ssp", ssp, number(state, "ssp", ok));
+  if (cpu.sr != number(state, "sr", ok)) m.add("sr", cpu.sr, number(state, "sr", ok));
+  if (cpu.pc + 4 != number(state, "pc", ok)) m.add("pc", cpu.pc + 4, number(state, "pc", ok));
+  if (const JsonValue* ram = state.find("ram")) {
+    for (const JsonValue& pair : ram->items) {
+      if (pair.items.size() != 2) continue;
+      uint32_t a = uint32_t(pair.items[0].number) & 0xFFFFFF;
+      uint8_t want = uint8_t(pair.items[1].number);
+      if (memory.bytes[a] != want) {
+        char what[32];
+        std::snprintf(what, sizeof what, "[%06x]", a);
+        m.add(what, memory.bytes[a], want);
+      }
+    }
+  }
+  if (!ok) m.text += " malformed expected state";
+}
+
+struct Totals {
+  int passed = 0, failed = 0, cycles_matched = 0;
+};
+
+bool run_file(const char* path, int verbose, Totals& total) {
+  std::string text, error;
+  if (!read_gzip(path, text)) {
+    std::printf("%s: cannot read\n", path);
+    return false;
+  }
+  JsonValue doc;
+  if (!json_parse(text, doc, error) || doc.kind != JsonValue::Kind::Array) {
+    std::printf("%s: not a test file (%s)\n", path, error.empty() ? "not an array" : error.c_str());
+    return false;
+  }
+  static SparseMemory memory;
+  Totals file;
+  int shown = 0;
+  for (const JsonValue& test : doc.items) {
+    const JsonValue* name = test.find("name");
+    const JsonValue* initial = test.find("initial");
+    const JsonValue* final = test.find("final");
+    const JsonValue* length = test.find("length");
+    M68kBus bus;
+    bus.user = &memory;
+    bus.read8 = bus_read8;
+    bus.read16 = bus_read16;
+    bus.write8 = bus_write8;
+    bus.write16 = bus_write16;
+    M68k cpu;
+    m68k_init(cpu, bus);
+    memory.clear();
+    Mismatch m;
+    int cycles = 0;
+    if (!initial || !final || !load_state(*initial, cpu, memory)) {
+      m.text = " malformed case";
+    } else {
+      cycles = m68k_step(cpu);
+      compare(*final, cpu, memory, m);
+    }
+    int want_cycles = length ? int(length->number) : -1;
+    if (m.text.empty()) {
+      ++file.passed;
+    } else {
+      ++file.failed;
+      if (verbose && shown++ < verbose)
+        std::printf("  FAIL %s:%s\n", name ? name->text.c_str() : "?", m.text.c_str());
+    }
+    if (cycles == want_cycles) {
+      ++file.cycles_matched;
+    } else if (verbose > 1 && m.text.empty() && shown++ < verbose) {
+      std::printf("  CYCLES %s: %d (want %d)\n", name ? name->text.c_str() : "?", cycles, want_cycles);
+    }
+  }
+  std::printf("%s: %d passed, %d failed; cycles %d/%d\n", path, file.passed, file.failed, file.cycles_matched,
+              file.passed + file.failed);
+  total.passed += file.passed;
+  total.failed += file.failed;
+  total.cycles_matched += file.cycles_matched;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int verbose = 0;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0) verbose = 5;
+    else if (std::strcmp(argv[i], "-vv") == 0) verbose = 20;
+    else files.push_back(argv[i]);
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: m68k-step [-v|-vv] FILE.json.gz...\n");
+    return 2;
+  }
+  Totals total;
+  bool readable = true;
+  for (const char* f : files) readable &= run_file(f, verbose, total);
+  int cases = total.passed + total.failed;
+  std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
+              total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);
+  return readable && total.failed == 0 ? 0 : 1;
+}
