@@ -168,7 +168,8 @@ template <int S> inline uint32_t ea_address(M68k& c, int mode, int reg) {
     case 3: {
       c.fault_pc = c.pc;
       uint32_t a = c.a[reg];
-      c.a[reg] += (S == 1 && reg == 7) ? 2 : step;
+      // A long access to an odd address faults before the register is stepped.
+      if (!(S == 4 && (a & 1))) c.a[reg] += (S == 1 && reg == 7) ? 2 : step;
       return a;
     }
     case 4:

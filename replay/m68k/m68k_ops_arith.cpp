@@ -87,6 +87,21 @@ template <Alu A, int S> void op_quick(M68k& c, uint32_t op) {
   if (S == 4 && o.mode == 0) c.instr_cycles += 4;
 }
 
+// -(An) operand of ADDX and SUBX. A long is read low word first, and the register
+// is only updated once both words are in.
+template <int S> uint32_t read_predecrement(M68k& c, int r) {
+  if constexpr (S == 4) {
+    uint32_t address = c.a[r] - 4;
+    uint32_t lo = read16(c, address + 2);
+    uint32_t hi = read16(c, address);
+    c.a[r] = address;
+    return (hi << 16) | lo;
+  } else {
+    c.a[r] -= (S == 1 && r == 7) ? 2 : S;
+    return read_mem<S>(c, c.a[r]);
+  }
+}
+
 // ADDX SUBX: Dy,Dx or -(Ay),-(Ax). Z is only ever cleared.
 template <Alu A, int S> void op_extended(M68k& c, uint32_t op) {
   int rx = reg9(op), ry = ea_reg(op);
@@ -98,10 +113,8 @@ template <Alu A, int S> void op_extended(M68k& c, uint32_t op) {
     constexpr uint32_t step = S;
     c.fault_pc = c.pc + 2;
     c.instr_cycles += 2;
-    c.a[ry] -= (S == 1 && ry == 7) ? 2 : step;
-    uint32_t s = read_mem<S>(c, c.a[ry]);
-    c.a[rx] -= (S == 1 && rx == 7) ? 2 : step;
-    uint32_t d = read_mem<S>(c, c.a[rx]);
+    uint32_t s = read_predecrement<S>(c, ry);
+    uint32_t d = read_predecrement<S>(c, rx);
     write_mem<S>(c, c.a[rx], apply(s, d));
   } else {
     set_d<S>(c, rx, apply(c.d[ry], c.d[rx]));
@@ -114,6 +127,11 @@ template <int S> void op_cmpm(M68k& c, uint32_t op) {
   int rx = reg9(op), ry = ea_reg(op);
   constexpr uint32_t step = S;
   c.fault_pc = c.pc + 2;
+  // An odd source address faults after the register has stepped by one word.
+  if (S != 1 && (c.a[ry] & 1)) {
+    c.a[ry] += 2;
+    address_fault(c, c.a[ry] - 2, true, false);
+  }
   uint32_t s = read_mem<S>(c, c.a[ry]);
   c.a[ry] += (S == 1 && ry == 7) ? 2 : step;
   uint32_t d = read_mem<S>(c, c.a[rx]);
@@ -245,8 +263,9 @@ uint32_t bcd_add(M68k& c, uint32_t s, uint32_t d) {
   uint32_t low = (s & 0x0F) + (d & 0x0F) + x;
   uint32_t r = binary;
   if (low > 9) r += 6;
-  bool carry = r > 0x99;
-  if (carry) r += 0x60;
+  // The decimal carry looks at the unadjusted sum; the low-digit adjustment can still carry out.
+  bool carry = binary > 0x99 || r > 0xFF;
+  if (binary > 0x99) r += 0x60;
   uint16_t f = uint16_t(c.sr & (M68K_Z | 0xFFE0));
   if (carry) f |= M68K_X | M68K_C;
   if ((r & 0xFF) != 0) f &= ~M68K_Z;
@@ -262,8 +281,9 @@ uint32_t bcd_sub(M68k& c, uint32_t s, uint32_t d) {
   int low = int(d & 0x0F) - int(s & 0x0F) - x;
   int r = binary;
   if (low < 0) r -= 6;
-  bool borrow = binary < 0;
-  if (borrow) r -= 0x60;
+  // The decimal borrow looks at the unadjusted difference; the low-digit adjustment can still borrow.
+  bool borrow = binary < 0 || r < 0;
+  if (binary < 0) r -= 0x60;
   uint16_t f = uint16_t(c.sr & (M68K_Z | 0xFFE0));
   if (borrow) f |= M68K_X | M68K_C;
   if ((r & 0xFF) != 0) f &= ~M68K_Z;

@@ -56,14 +56,15 @@ void op_dbcc(M68k& c, uint32_t op) {
   }
   int r = ea_reg(op);
   uint16_t count = uint16_t(c.d[r] - 1);
-  set_d<2>(c, r, count);
   if (count == 0xFFFF) {
+    set_d<2>(c, r, count);
     c.pc += 2;
     c.instr_cycles = 14;
     return;
   }
   c.instr_cycles = 6;
   jump(c, base + disp, c.instr_pc + 4);
+  set_d<2>(c, r, count);
   c.instr_cycles = 10;
 }
 
@@ -134,6 +135,7 @@ void op_stop(M68k& c, uint32_t) {
   uint16_t sr = fetch16(c);
   set_sr(c, sr);
   c.stopped = true;
+  c.instr_cycles = 4;
 }
 
 void op_reset(M68k& c, uint32_t) {

@@ -19,28 +19,58 @@ constexpr int kPeaCycles[7] = {12, 16, 20, 16, 20, 16, 20};
 
 int control_index(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
 
-// MOVE: flags are set from the value before the destination is written.
+// Flags of MOVE.l when its write faults: the microcode has only got part of the way.
+// A memory source leaves flags of its low word; the destination's address calculation
+// then brings them up to date, except for (An) and (An)+, where the write comes first.
+void move_long_fault_flags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg) {
+  bool complete = dest_mode == 4 || (dest_mode == 7 && dest_reg <= 1);
+  if (dest_mode == 2 || dest_mode == 3) {
+    if (memory_source) set_logic_flags<2>(c, v);
+  } else if (complete || memory_source) {
+    set_logic_flags<4>(c, v);
+  } else {
+    // d16(An) and d8(An,Xn) after a register source: N and Z from the high word only.
+    c.sr = uint16_t((c.sr & ~(M68K_N | M68K_Z)) | nz_flags<2>(v >> 16));
+  }
+}
+
+// MOVE: flags come from the value moved, before the destination is written.
 template <int S> void op_move(M68k& c, uint32_t op) {
-  uint32_t v = read_ea<S>(c, ea_mode(op), ea_reg(op));
+  int sm = ea_mode(op);
+  uint32_t v = read_ea<S>(c, sm, ea_reg(op));
   int dm = (op >> 6) & 7, dr = reg9(op);
-  set_logic_flags<S>(c, v);
   if (dm == 0) {
+    set_logic_flags<S>(c, v);
     set_d<S>(c, dr, v);
     return;
   }
   uint32_t address;
+  bool memory_source = sm >= 2 && !(sm == 7 && ea_reg(op) == 4);
   if (dm == 4) {
-    // The predecrement costs no extra cycles as a MOVE destination.
+    // The predecrement costs no extra cycles as a MOVE destination. A long goes
+    // out low word first, and the register is only stepped once the write is done.
     constexpr uint32_t step = S;
-    c.a[dr] -= (S == 1 && dr == 7) ? 2 : step;
-    address = c.a[dr];
+    address = c.a[dr] - ((S == 1 && dr == 7) ? 2 : step);
     c.fault_cycles = 4;
+    // The next opcode has already reached the instruction register when this write faults.
+    if (S == 2) c.ir = c.bus.read16(c.bus.user, c.pc & kAddressMask);
+    if (S != 4) c.a[dr] = address;
+  } else if (dm == 3) {
+    address = c.a[dr];
   } else {
     address = ea_address<S>(c, dm, dr);
   }
   // The next instruction's prefetch happens before a write to (An), (An)+ or -(An).
   c.fault_pc = c.pc + (dm <= 4 ? 2 : 0);
+  if (dm == 7 && dr == 1 && memory_source) c.fault_pc -= 2;
+  if (S == 4 && (address & 1)) {
+    move_long_fault_flags(c, v, memory_source, dm, dr);
+    address_fault(c, dm == 4 ? address + 2 : address, false, false);
+  }
+  set_logic_flags<S>(c, v);
   write_mem<S>(c, address, v);
+  if (dm == 3) c.a[dr] += (S == 1 && dr == 7) ? 2 : uint32_t(S);
+  if (S == 4 && dm == 4) c.a[dr] = address;
 }
 
 template <int S> void op_movea(M68k& c, uint32_t op) {
@@ -65,6 +95,8 @@ template <int S> void op_movem_to_memory(M68k& c, uint32_t op) {
     for (int i = 0; i < 16; ++i) {
       if (!(mask & (1u << i))) continue;
       address -= S;
+      // Longs go out low word first.
+      if (S == 4 && (address & 1)) address_fault(c, address + 2, false, false);
       write_mem<S>(c, address, movem_register(c, 15 - i));
     }
     c.a[reg] = address;
@@ -157,7 +189,7 @@ void op_link(M68k& c, uint32_t op) {
   int r = ea_reg(op);
   uint32_t disp = sext16(fetch16(c));
   c.fault_pc = c.pc + 2;
-  push32(c, c.a[r] - (r == 7 ? 4 : 0));
+  push32(c, c.a[r]);  // LINK A7 saves the value from before the push
   c.a[r] = c.a[7];
   c.a[7] += disp;
 }
@@ -165,8 +197,10 @@ void op_link(M68k& c, uint32_t op) {
 void op_unlk(M68k& c, uint32_t op) {
   int r = ea_reg(op);
   c.fault_pc = c.pc + 2;
-  c.a[7] = c.a[r];
-  c.a[r] = pop32(c);
+  uint32_t frame = c.a[r];
+  uint32_t saved = read32(c, frame);
+  c.a[7] = frame + 4;
+  c.a[r] = saved;
 }
 
 void op_move_to_usp(M68k& c, uint32_t op) {

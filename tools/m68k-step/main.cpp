@@ -118,7 +118,10 @@ void compare(const JsonValue& state, const M68k& cpu, const SparseMemory& memory
   if (usp != number(state, "usp", ok)) m.add("usp", usp, number(state, "usp", ok));
   if (ssp != number(state, "ssp", ok)) m.add("ssp", ssp, number(state, "ssp", ok));
   if (cpu.sr != number(state, "sr", ok)) m.add("sr", cpu.sr, number(state, "sr", ok));
-  if (cpu.pc + 4 != number(state, "pc", ok)) m.add("pc", cpu.pc + 4, number(state, "pc", ok));
+  // The files' PC is the prefetch address: two words ahead of the next instruction,
+  // except after STOP, which leaves the prefetch queue as it was.
+  uint32_t pc = cpu.stopped ? cpu.pc : cpu.pc + 4;
+  if (pc != number(state, "pc", ok)) m.add("pc", pc, number(state, "pc", ok));
   if (const JsonValue* ram = state.find("ram")) {
     for (const JsonValue& pair : ram->items) {
       if (pair.items.size() != 2) continue;
