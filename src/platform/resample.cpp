@@ -6,29 +6,41 @@
 
 namespace {
 
-// Weights are fixed point with this many fractional bits and sum to exactly one.
-constexpr int kWeightBits = 14;
-constexpr std::uint32_t kOne = 1u << kWeightBits;
-// The horizontal pass keeps 6 fractional bits per channel for the vertical one.
-constexpr int kMidShift = 8;                       // 14 -> 6 fractional bits
-constexpr int kOutShift = kWeightBits + kWeightBits - kMidShift;  // 20
+// Weights are fixed point and sum to exactly one along each axis, so a uniform
+// area comes out unchanged. Across, 13 fractional bits: a pixel's three channels
+// add up in 21-bit lanes of one 64-bit integer (255 * 2^13 < 2^21). Down, 8 bits:
+// the sums of byte channels stay within 16 bits, which the compiler turns into
+// wide vector arithmetic.
+constexpr int kAcrossBits = 13;
+constexpr int kDownBits = 8;
+constexpr int kLane = 21;
+constexpr std::uint64_t kLaneMask = (std::uint64_t{1} << kLane) - 1;
+
+// Red, green and blue of a pixel in three 21-bit lanes.
+inline std::uint64_t Spread(Colour c) {
+  return (c & 0xFF) | (std::uint64_t{(c >> 8) & 0xFF} << kLane) |
+         (std::uint64_t{(c >> 16) & 0xFF} << (2 * kLane));
+}
 
 struct Taps {
   std::vector<int> first;   // first source index of each target index
   std::vector<int> count;   // number of source indices
   std::vector<int> start;   // where its weights begin in weights
   std::vector<std::uint16_t> weights;
+  bool pairs = false;  // every target index has exactly two taps
 };
 
 // Builds the taps of target indices from .. from + length - 1 for an axis that
-// maps srcLen source pixels onto dstLen target pixels.
-void BuildTaps(int srcLen, int dstLen, int from, int length, Taps* taps) {
+// maps srcLen source pixels onto dstLen target pixels, weights summing to 2^bits.
+void BuildTaps(int srcLen, int dstLen, int from, int length, int bits, Taps* taps) {
   taps->first.resize(length);
   taps->count.resize(length);
   taps->start.resize(length);
   taps->weights.clear();
+  const std::int64_t one = std::int64_t{1} << bits;
   const std::int64_t s = srcLen;
   const std::int64_t d = dstLen;
+  taps->pairs = dstLen >= srcLen && srcLen >= 2;
   for (int n = 0; n < length; ++n) {
     const std::int64_t i = from + n;
     taps->start[n] = static_cast<int>(taps->weights.size());
@@ -36,21 +48,13 @@ void BuildTaps(int srcLen, int dstLen, int from, int length, Taps* taps) {
       // Area average: target pixel i covers [i*s, (i+1)*s) in units of 1/d source pixels.
       const std::int64_t lo = i * s, hi = (i + 1) * s;
       const std::int64_t k0 = lo / d, k1 = (hi + d - 1) / d;  // source pixels k0 .. k1-1
-      // Rounding may leave the sum a little off one: the largest weight takes the difference.
-      int sum = 0;
-      std::size_t largest = taps->weights.size();
-      int largestWeight = -1;
+      // Each weight is the step between rounded running totals, so the weights
+      // are never negative and always add up to exactly one.
+      auto rounded = [&](std::int64_t t) { return ((t - lo) * one + s / 2) / s; };
       for (std::int64_t k = k0; k < k1; ++k) {
-        const std::int64_t overlap = std::min((k + 1) * d, hi) - std::max(k * d, lo);
-        const int w = static_cast<int>((overlap * kOne + s / 2) / s);
-        if (w > largestWeight) {
-          largestWeight = w;
-          largest = taps->weights.size();
-        }
-        taps->weights.push_back(static_cast<std::uint16_t>(w));
-        sum += w;
+        const std::int64_t a = std::max(k * d, lo), b = std::min((k + 1) * d, hi);
+        taps->weights.push_back(static_cast<std::uint16_t>(rounded(b) - rounded(a)));
       }
-      taps->weights[largest] = static_cast<std::uint16_t>(largestWeight + static_cast<int>(kOne) - sum);
       taps->first[n] = static_cast<int>(k0);
       taps->count[n] = static_cast<int>(k1 - k0);
     } else {
@@ -58,18 +62,19 @@ void BuildTaps(int srcLen, int dstLen, int from, int length, Taps* taps) {
       // pixel i lies at u = (i + 0.5) * s / d - 0.5, here in units of 1/(2d).
       const std::int64_t u = (2 * i + 1) * s - d;
       std::int64_t k = u <= 0 ? 0 : u / (2 * d);
-      std::uint32_t w1 = 0;
-      if (u > 0 && k < s - 1)
-        w1 = static_cast<std::uint32_t>(((u % (2 * d)) * kOne + d) / (2 * d));
+      std::int64_t w1 = 0;
+      if (u > 0 && k < s - 1) w1 = ((u % (2 * d)) * one + d) / (2 * d);
       if (k >= s - 1) k = s - 1;
-      if (w1 == kOne) {
-        ++k;
-        w1 = 0;
+      // Always two taps where the source has two pixels, so that the passes
+      // run one branch-free loop; at the last pixel the pair ends there.
+      if (k == s - 1 && s >= 2) {
+        k = s - 2;
+        w1 = one;
       }
       taps->first[n] = static_cast<int>(k);
-      taps->count[n] = w1 == 0 ? 1 : 2;
-      taps->weights.push_back(static_cast<std::uint16_t>(kOne - w1));
-      if (w1 != 0) taps->weights.push_back(static_cast<std::uint16_t>(w1));
+      taps->count[n] = s >= 2 ? 2 : 1;
+      taps->weights.push_back(static_cast<std::uint16_t>(one - w1));
+      if (s >= 2) taps->weights.push_back(static_cast<std::uint16_t>(w1));
     }
   }
 }
@@ -77,8 +82,9 @@ void BuildTaps(int srcLen, int dstLen, int from, int length, Taps* taps) {
 // Per-thread scratch: the level meters stretch on their own thread.
 struct Scratch {
   Taps across, down;
-  std::vector<std::uint16_t> middle;  // 4 channels per pixel, 6 fractional bits
-  std::vector<std::uint32_t> sums;
+  std::vector<std::uint64_t> spread;  // one source row, see Spread
+  std::vector<Colour> middle;         // the rows after the horizontal pass
+  std::vector<std::uint16_t> sums;    // one output row's channel sums
 };
 thread_local Scratch t_scratch;
 
@@ -89,53 +95,71 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
   if (!source.Valid() || !output.Valid() || fullWidth <= 0 || fullHeight <= 0) return;
   Scratch& s = t_scratch;
   const int outW = output.width, outH = output.height;
-  BuildTaps(source.width, fullWidth, fromX, outW, &s.across);
-  BuildTaps(source.height, fullHeight, fromY, outH, &s.down);
+  BuildTaps(source.width, fullWidth, fromX, outW, kAcrossBits, &s.across);
+  BuildTaps(source.height, fullHeight, fromY, outH, kDownBits, &s.down);
 
   // Only the source rows that the output window reaches go through the first pass.
+  // It reads them all before the second pass writes, so the output may overlap the source.
   const int rowFirst = s.down.first[0];
   const int rowEnd = s.down.first[outH - 1] + s.down.count[outH - 1];
-  const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;
-  s.middle.resize(rowLen * (rowEnd - rowFirst));
-
+  s.middle.resize(static_cast<std::size_t>(outW) * (rowEnd - rowFirst));
+  s.spread.resize(source.width);
   for (int y = rowFirst; y < rowEnd; ++y) {
     const Colour* in = source.Row(y);
-    std::uint16_t* mid = s.middle.data() + rowLen * (y - rowFirst);
-    for (int x = 0; x < outW; ++x) {
-      const Colour* px = in + s.across.first[x];
-      const std::uint16_t* w = s.across.weights.data() + s.across.start[x];
-      std::uint32_t r = 0, g = 0, b = 0;
-      for (int k = 0; k < s.across.count[x]; ++k) {
-        r += w[k] * (px[k] & 0xFF);
-        g += w[k] * ((px[k] >> 8) & 0xFF);
-        b += w[k] * ((px[k] >> 16) & 0xFF);
+    for (int x = 0; x < source.width; ++x) s.spread[x] = Spread(in[x]);
+    const std::uint64_t* spread = s.spread.data();
+    Colour* mid = s.middle.data() + static_cast<std::size_t>(outW) * (y - rowFirst);
+    constexpr std::uint64_t half = 1u << (kAcrossBits - 1);
+    auto pack = [](std::uint64_t sum) {
+      return static_cast<Colour>(((sum & kLaneMask) + half) >> kAcrossBits) |
+             static_cast<Colour>((((sum >> kLane) & kLaneMask) + half) >> kAcrossBits) << 8 |
+             static_cast<Colour>(((sum >> (2 * kLane)) + half) >> kAcrossBits) << 16;
+    };
+    const int* first = s.across.first.data();
+    const std::uint16_t* weights = s.across.weights.data();
+    if (s.across.pairs) {
+      for (int x = 0; x < outW; ++x) {
+        const std::uint64_t* px = spread + first[x];
+        mid[x] = pack(weights[2 * x] * px[0] + weights[2 * x + 1] * px[1]);
       }
-      constexpr std::uint32_t half = 1u << (kMidShift - 1);
-      mid[4 * x + 0] = static_cast<std::uint16_t>((r + half) >> kMidShift);
-      mid[4 * x + 1] = static_cast<std::uint16_t>((g + half) >> kMidShift);
-      mid[4 * x + 2] = static_cast<std::uint16_t>((b + half) >> kMidShift);
-      mid[4 * x + 3] = 0;
+      continue;
+    }
+    for (int x = 0; x < outW; ++x) {
+      const std::uint64_t* px = spread + first[x];
+      const std::uint16_t* w = weights + s.across.start[x];
+      std::uint64_t sum = 0;
+      for (int k = 0; k < s.across.count[x]; ++k) sum += w[k] * px[k];
+      mid[x] = pack(sum);
     }
   }
 
+  // The vertical pass works on bytes: red, green, blue and the top byte, which stays 0.
+  const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;
+  const auto* middle = reinterpret_cast<const std::uint8_t*>(s.middle.data());
   s.sums.resize(rowLen);
-  std::uint32_t* sums = s.sums.data();
+  std::uint16_t* sums = s.sums.data();
+  constexpr std::uint16_t half = 1u << (kDownBits - 1);
   for (int y = 0; y < outH; ++y) {
     const std::uint16_t* w = s.down.weights.data() + s.down.start[y];
-    const std::uint16_t* mid = s.middle.data() + rowLen * (s.down.first[y] - rowFirst);
-    const std::uint32_t w0 = w[0];
-    for (std::size_t j = 0; j < rowLen; ++j) sums[j] = w0 * mid[j];
-    for (int k = 1; k < s.down.count[y]; ++k) {
-      const std::uint32_t wk = w[k];
-      const std::uint16_t* row = mid + rowLen * k;
-      for (std::size_t j = 0; j < rowLen; ++j) sums[j] += wk * row[j];
-    }
-    Colour* out = output.Row(y);
-    constexpr std::uint32_t half = 1u << (kOutShift - 1);
-    for (int x = 0; x < outW; ++x) {
-      out[x] = ((sums[4 * x] + half) >> kOutShift) |
-               (((sums[4 * x + 1] + half) >> kOutShift) << 8) |
-               (((sums[4 * x + 2] + half) >> kOutShift) << 16);
+    const std::uint8_t* mid = middle + rowLen * (s.down.first[y] - rowFirst);
+    auto* out = reinterpret_cast<std::uint8_t*>(output.Row(y));
+    const std::uint16_t w0 = w[0];
+    if (s.down.count[y] == 1) {
+      std::copy(mid, mid + rowLen, out);
+    } else if (s.down.count[y] == 2) {  // the common case of an enlargement, in one sweep
+      const std::uint16_t w1 = w[1];
+      const std::uint8_t* next = mid + rowLen;
+      for (std::size_t j = 0; j < rowLen; ++j)
+        out[j] = static_cast<std::uint8_t>(
+            static_cast<std::uint16_t>(w0 * mid[j] + w1 * next[j] + half) >> kDownBits);
+    } else {
+      for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
+      for (int k = 1; k < s.down.count[y]; ++k) {
+        const std::uint16_t wk = w[k];
+        const std::uint8_t* row = mid + rowLen * k;
+        for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(sums[j] + wk * row[j]);
+      }
+      for (std::size_t j = 0; j < rowLen; ++j) out[j] = static_cast<std::uint8_t>(sums[j] >> kDownBits);
     }
   }
 }
