@@ -184,6 +184,7 @@ template <bool Signed> void op_mul(M68k& c, uint32_t op) {
 
 // Cycle counts of the divide microcode's shift-and-subtract loop.
 int divu_cycles(uint32_t dividend, uint32_t divisor) {
+  if ((dividend >> 16) >= divisor) return 10;  // overflow, detected up front
   int mcycles = 38;
   uint32_t hdivisor = divisor << 16;
   for (int i = 0; i < 15; ++i) {
@@ -324,12 +325,16 @@ void op_chk(M68k& c, uint32_t op) {
   c.instr_cycles += 6;
   uint16_t f = uint16_t(c.sr & ~(M68K_N | M68K_Z | M68K_V | M68K_C));
   if (v == 0) f |= M68K_Z;
+  // The microcode compares Dn with the bound first, by the sign of a 16-bit difference
+  // that ignores overflow; only when that says "not above" does it test Dn's sign,
+  // which takes two more cycles.
+  bool above_by_sign = int16_t(uint16_t(v - bound)) > 0;
   if (v < 0) {
     c.sr = uint16_t(f | M68K_N);
-    exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + 30 - 2);
+    exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + (above_by_sign ? 28 : 30));
   } else if (v > bound) {
     c.sr = f;
-    exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + 30 - 2);
+    exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + 28);
   } else {
     c.sr = f;
   }

@@ -62,7 +62,11 @@ template <int S> void op_move(M68k& c, uint32_t op) {
   }
   // The next instruction's prefetch happens before a write to (An), (An)+ or -(An).
   c.fault_pc = c.pc + (dm <= 4 ? 2 : 0);
-  if (dm == 7 && dr == 1 && memory_source) c.fault_pc -= 2;
+  if (dm == 7 && dr == 1 && memory_source) {
+    // After a memory source, an absolute long destination faults one word earlier.
+    c.fault_pc -= 2;
+    c.fault_cycles = -4;
+  }
   if (S == 4 && (address & 1)) {
     move_long_fault_flags(c, v, memory_source, dm, dr);
     address_fault(c, dm == 4 ? address + 2 : address, false, false);

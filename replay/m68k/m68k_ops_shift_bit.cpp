@@ -104,6 +104,7 @@ template <Bit B, bool Immediate> void op_bit(M68k& c, uint32_t op) {
   uint32_t mask = 1u << number;
   if constexpr (B == Bit::Tst) {
     uint32_t v = read_ea<1>(c, mode, reg);
+    if (mode == 7 && reg == 4) c.instr_cycles += 2;
     c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
   } else {
     Operand o{mode, reg, 0};
