@@ -1,0 +1,127 @@
+// The Windows executables are what we ship: check what their PE headers say
+// about machine, layout, subsystem, manifest and imports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PeFile {
+  std::vector<std::uint8_t> bytes;
+
+  std::uint32_t U16(std::size_t at) const {
+    return at + 2 <= bytes.size() ? bytes[at] | bytes[at + 1] << 8 : 0;
+  }
+  std::uint32_t U32(std::size_t at) const {
+    return at + 4 <= bytes.size() ? U16(at) | U16(at + 2) << 16 : 0;
+  }
+  std::size_t NtHeaders() const { return U32(0x3C); }
+  std::uint32_t Machine() const { return U16(NtHeaders() + 4); }
+  std::size_t OptionalHeader() const { return NtHeaders() + 24; }
+  std::uint32_t Magic() const { return U16(OptionalHeader()); }
+  std::uint32_t Subsystem() const { return U16(OptionalHeader() + 68); }
+  std::size_t DataDirectory(int index) const {
+    return OptionalHeader() + (Magic() == 0x20B ? 112 : 96) + 8 * index;
+  }
+
+  // File offset of a relative virtual address, through the section table.
+  std::size_t Offset(std::uint32_t rva) const {
+    const std::size_t sections = OptionalHeader() + U16(NtHeaders() + 20);
+    for (std::uint32_t i = 0; i < U16(NtHeaders() + 6); ++i) {
+      const std::size_t s = sections + 40 * i;
+      const std::uint32_t va = U32(s + 12), size = std::max(U32(s + 8), U32(s + 16));
+      if (rva >= va && rva < va + size) return rva - va + U32(s + 20);
+    }
+    return 0;
+  }
+
+  std::string CString(std::size_t at) const {
+    std::string s;
+    while (at < bytes.size() && bytes[at] != 0) s += static_cast<char>(bytes[at++]);
+    return s;
+  }
+
+  std::vector<std::string> ImportedDlls() const {
+    std::vector<std::string> names;
+    std::size_t d = Offset(U32(DataDirectory(1)));
+    for (; d != 0 && U32(d + 12) != 0; d += 20) {
+      std::string name = CString(Offset(U32(d + 12)));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      names.push_back(name);
+    }
+    return names;
+  }
+
+  // The resource directory's first level lists resource types; 24 is RT_MANIFEST.
+  bool HasResourceType(std::uint32_t type) const {
+    const std::size_t root = Offset(U32(DataDirectory(2)));
+    if (root == 0) return false;
+    const std::uint32_t entries = U16(root + 12) + U16(root + 14);
+    for (std::uint32_t i = 0; i < entries; ++i)
+      if (U32(root + 16 + 8 * i) == type) return true;
+    return false;
+  }
+
+  bool Contains(const std::string& text) const {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+  }
+};
+
+bool Load(const std::string& path, PeFile* pe) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  pe->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return pe->bytes.size() > 0x40;
+}
+
+struct Build {
+  const char* preset;
+  std::uint32_t machine;  // IMAGE_FILE_MACHINE_I386 or _AMD64
+  std::uint32_t magic;    // PE32 or PE32+
+};
+
+class ExecutableHeaders : public testing::TestWithParam<Build> {};
+
+TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {
+  const Build build = GetParam();
+  const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
+  PeFile pe;
+  if (!Load(path, &pe)) GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+
+  ASSERT_EQ(pe.U16(0), 0x5A4Du) << "MZ signature";
+  ASSERT_EQ(pe.U32(pe.NtHeaders()), 0x4550u) << "PE signature";
+  EXPECT_EQ(pe.Machine(), build.machine);
+  EXPECT_EQ(pe.Magic(), build.magic);
+  EXPECT_EQ(pe.Subsystem(), 2u) << "IMAGE_SUBSYSTEM_WINDOWS_GUI: no console window";
+
+  EXPECT_TRUE(pe.HasResourceType(24)) << "manifest resource";
+  EXPECT_TRUE(pe.Contains("<dpiAware")) << "the manifest declares DPI awareness";
+  EXPECT_TRUE(pe.HasResourceType(16)) << "version resource";
+  EXPECT_TRUE(pe.HasResourceType(14)) << "icon group";
+
+  // Only DLLs that every Windows system carries; no runtime DLL of a toolchain.
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll",  "gdi32.dll",
+                                        "msimg32.dll",  "d3d9.dll",    "dsound.dll",
+                                        "winmm.dll",    "msvcrt.dll",  "advapi32.dll",
+                                        "shell32.dll",  "ole32.dll"};
+  const std::vector<std::string> dlls = pe.ImportedDlls();
+  EXPECT_FALSE(dlls.empty());
+  for (const std::string& dll : dlls) {
+    const bool known = system.count(dll) != 0 || dll.rfind("api-ms-win-", 0) == 0;
+    EXPECT_TRUE(known) << build.preset << " imports " << dll;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ExecutableHeaders,
+                         testing::Values(Build{"win32", 0x14C, 0x10B}, Build{"win64", 0x8664, 0x20B}),
+                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.preset); });
+
+}  // namespace
