@@ -44,10 +44,12 @@ bool Load(const std::string& path, Pic* pic, std::string* error) {
   return true;
 }
 
-// Cuts a wide strip into `pieces` parts stacked top to bottom.
-Pic Fold(const Pic& p, int pieces) {
+// Cuts a wide strip into parts of the given width (a whole number of font
+// cells), stacked top to bottom.
+Pic Fold(const Pic& p, int width) {
+  const int pieces = (p.width + width - 1) / width;
   Pic out;
-  out.width = (p.width + pieces - 1) / pieces;
+  out.width = width;
   out.height = p.height * pieces;
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgb(60, 60, 70));
   for (int y = 0; y < p.height; ++y)
@@ -104,14 +106,14 @@ int main(int argc, char** argv) {
   struct Entry {
     std::string file;
     int scale;
-    int fold;       // wide strips are cut into this many rows
+    int fold;       // wide strips are cut into rows this wide (0: not cut)
     bool grid;      // the big font is shown as a grid of cells
   };
   const Entry entries[] = {
-      {"launcher.bmp", 1, 1, false},    {"big_font.bmp", 1, 1, true},    {"level_gradient.bmp", 3, 1, false},
-      {"bar_red.bmp", 8, 1, false},     {"bar_green.bmp", 8, 1, false},  {"bar_blue.bmp", 8, 1, false},
-      {"title_font.bmp", 2, 2, false},  {"font16.bmp", 2, 2, false},     {"banner1.bmp", 2, 1, false},
-      {"banner2.bmp", 2, 1, false},     {"banner3.bmp", 2, 1, false},    {"banner4.bmp", 2, 1, false},
+      {"launcher.bmp", 1, 0, false},    {"big_font.bmp", 1, 0, true},    {"level_gradient.bmp", 3, 0, false},
+      {"bar_red.bmp", 8, 0, false},     {"bar_green.bmp", 8, 0, false},  {"bar_blue.bmp", 8, 0, false},
+      {"title_font.bmp", 2, 480, false}, {"font16.bmp", 2, 497, false},  {"banner1.bmp", 2, 0, false},
+      {"banner2.bmp", 2, 0, false},     {"banner3.bmp", 2, 0, false},    {"banner4.bmp", 2, 0, false},
   };
   std::string error;
   Pic font;
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (e.grid) pic = Grid(pic, 64, 70, 10);
-    if (e.fold > 1) pic = Fold(pic, e.fold);
+    if (e.fold > 0) pic = Fold(pic, e.fold);
     const int w = std::max<int>(pic.width * e.scale, static_cast<int>(e.file.size()) * 14);
     const int h = pic.height * e.scale + 24;
     if (x + w > sheet.width - 16) {

@@ -159,21 +159,24 @@ void PaintPlastic(Painter& p) {
       const double u = double(x - kDisk.x0) / (kDisk.x1 - kDisk.x0);
       const double v = double(y - kDisk.y0) / (kDisk.y1 - kDisk.y0);
       // Light falls from the top left: the plastic darkens towards the bottom right,
-      // with a broad soft sheen across the upper left.
-      Shade s = Lighten(kPlastic, -0.30 * (0.6 * v + 0.4 * u));
-      const double diag = (u + v * 0.8);
-      s = Lighten(s, 0.16 * std::exp(-std::pow((diag - 0.35) / 0.16, 2)));
-      s = Lighten(s, 0.05 * std::exp(-std::pow((diag - 1.05) / 0.10, 2)));
+      // with a broad soft sheen across the upper left and a faint second one lower down.
+      Shade s = Lighten(kPlastic, 0.06 - 0.36 * (0.6 * v + 0.4 * u));
+      const double diag = u + v * 0.8;
+      s = Lighten(s, 0.20 * std::exp(-std::pow((diag - 0.32) / 0.13, 2)));
+      s = Lighten(s, 0.07 * std::exp(-std::pow((diag - 0.62) / 0.05, 2)));
+      s = Lighten(s, 0.06 * std::exp(-std::pow((diag - 1.10) / 0.08, 2)));
       // The fine grain of moulded plastic.
       s = Lighten(s, 0.035 * (Hash(x, y, 7) - 0.5));
-      // The rounded rim.
+      // The rounded rim, and the shallow step where the raised rim meets the face.
       double nx, ny;
       EdgeDirection(DiskDistance, x + 0.5, y + 0.5, &nx, &ny);
       const double depth = -DiskDistance(x + 0.5, y + 0.5);
-      s = Lighten(s, 0.55 * Bevel(nx, ny, depth, 3.5));
+      s = Lighten(s, 0.65 * Bevel(nx, ny, depth, 4.0));
+      if (depth < 1.0) s = Lighten(s, -0.18);
+      if (depth >= 6.0 && depth < 8.0) s = Lighten(s, -0.45 * Bevel(nx, ny, depth - 6.0, 2.0));
       // The moulded track the shutter slides along, and the write-protect window.
-      s = Lighten(s, RecessLight(kShutterTrack, 3.0, x, y, 3.0) * 0.55);
-      if (kShutterTrack.Contains(x, y)) s = Lighten(s, -0.10);
+      s = Lighten(s, RecessLight(kShutterTrack, 3.0, x, y, 3.0) * 0.6);
+      if (kShutterTrack.Contains(x, y)) s = Lighten(s, -0.12);
       s = Lighten(s, RecessLight(kWriteProtectHole, 1.0, x, y, 2.5) * 0.9);
       p.Set(x, y, s);
     }
@@ -198,6 +201,7 @@ void PaintLabel(Painter& p, const GlyphFont& font) {
     for (int y = kLabel.y1 + 1; y <= kLabel.y1 + 2; ++y)
       p.Set(x, y, Lighten(p.Get(x, y), y == kLabel.y1 + 1 ? -0.35 : -0.15));
 
+  for (int y = kLabel.y0; y <= kLabel.y1; ++y) p.Set(kLabel.x0 - 1, y, Lighten(p.Get(kLabel.x0 - 1, y), 0.25));
   p.Fill(kLabel, kLabelGrey);
   for (int row : kRuledRows) p.Fill({kLabel.x0 + 6, row, kLabel.x1 - 6, row + 2}, kRuleRed);
 
@@ -224,7 +228,7 @@ void PaintLabel(Painter& p, const GlyphFont& font) {
 void PaintLandscape(Painter& p, const Box& w) {
   const int width = w.x1 - w.x0 + 1, height = w.y1 - w.y0 + 1;
   const double horizon = height * 0.62;
-  const double sunX = width * 0.64, sunY = horizon - 9;
+  const double sunX = width * 0.66, sunY = horizon - 22;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       // Evening sky: deep blue overhead, warm near the horizon, a low sun.
@@ -233,6 +237,10 @@ void PaintLandscape(Painter& p, const Box& w) {
       const double sun = std::hypot(x - sunX, y - sunY);
       s = Mix(s, {255, 235, 150}, std::exp(-sun * sun / 260.0) * 0.7);
       if (sun < 6.5) s = {255, 244, 190};
+      // Thin evening clouds.
+      const double cloud = std::exp(-std::pow((y - horizon * 0.28 - 2 * std::sin(x * 0.15)) / 2.2, 2)) *
+                           SmoothStep(0.35, 0.75, Streak(x / 7.0, 1, 31));
+      s = Mix(s, {255, 200, 190}, 0.55 * cloud);
       // Two ranges of mountains, the farther one paler.
       const double far = horizon - 14 - 7 * std::sin(x * 0.19 + 0.6) - 5 * std::sin(x * 0.47 + 2.0) -
                          3 * std::abs(std::sin(x * 0.9));
@@ -268,8 +276,12 @@ void PaintShutter(Painter& p) {
       const double v = double(y - kShutter.y0) / (kShutter.y1 - kShutter.y0);
       // Brushed metal: fine horizontal streaks over a soft vertical sheen.
       const double streak = 0.6 * Streak(x / 9.0, y, 11) + 0.4 * Streak(x / 2.5, y, 12);
-      double level = 176 + 34 * std::exp(-std::pow((v - 0.22) / 0.22, 2)) - 16 * v;
+      const double u = double(x - kShutter.x0) / (kShutter.x1 - kShutter.x0);
+      double level = 172 + 40 * std::exp(-std::pow((v - 0.20) / 0.20, 2)) - 18 * v - 14 * u;
       level += 18 * (streak - 0.5) + 6 * (Hash(x, y, 13) - 0.5);
+      // A pressed fold along the top of the shutter.
+      if (y == kShutter.y0 + 5) level += 30;
+      if (y == kShutter.y0 + 6) level -= 38;
       Shade s{level, level + 2, level + 7};
       // Pressed edges: a light top and left, a dark right and bottom.
       auto d = [](double px, double py) { return BoxDistance(kShutter, 2.0, px, py); };
@@ -282,8 +294,8 @@ void PaintShutter(Painter& p) {
     }
   }
   // The small spring slot at the shutter's top left.
-  p.Fill({kShutter.x0 + 10, kShutter.y0 + 8, kShutter.x0 + 24, kShutter.y0 + 11}, Rgb(70, 72, 78));
-  p.Fill({kShutter.x0 + 10, kShutter.y0 + 12, kShutter.x0 + 24, kShutter.y0 + 12}, Rgb(220, 222, 228));
+  p.Fill({kShutter.x0 + 10, kShutter.y0 + 12, kShutter.x0 + 24, kShutter.y0 + 15}, Rgb(70, 72, 78));
+  p.Fill({kShutter.x0 + 10, kShutter.y0 + 16, kShutter.x0 + 24, kShutter.y0 + 16}, Rgb(222, 224, 230));
 
   PaintLandscape(p, kShutterWindow);
   // The window's rounded corners and its dark inner edge.
@@ -315,6 +327,9 @@ void PaintMonitor(Painter& p, int x0, int y0) {
       double nx, ny;
       EdgeDirection(bodyDistance, x + 0.5, y + 0.5, &nx, &ny);
       s = Lighten(s, 0.6 * Bevel(nx, ny, -dist, 3.0));
+      // The seam between the front frame and the cabinet behind it.
+      if (-dist >= 3.0 && -dist < 4.0) s = Lighten(s, -0.22);
+      if (-dist >= 4.0 && -dist < 5.0) s = Lighten(s, 0.25 * Bevel(nx, ny, 0, 1.0));
       // The sloping surround of the tube.
       if (bezel.Contains(x, y)) {
         const int fromLeft = x - bezel.x0, fromTop = y - bezel.y0;
@@ -331,6 +346,15 @@ void PaintMonitor(Painter& p, int x0, int y0) {
     }
   }
   p.Fill(screen, kBlack);
+  // The maker's badge above the screen.
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 22; ++x) {
+      const bool rim = y == 0 || x == 0;
+      const bool shade = y == 2 || x == 21;
+      p.Set(x0 + 61 + x, y0 + 5 + y,
+            rim ? Shade{120, 120, 126} : shade ? Shade{226, 226, 230} : Shade{92, 96, 112});
+    }
+  for (int x = 3; x < 19; x += 3) p.Set(x0 + 61 + x, y0 + 6, Shade{190, 194, 210});
   // Controls on the right: two knobs, a power lamp, and vent slots.
   const int cx = x0 + 153;
   for (int i = 0; i < 5; ++i) p.Fill({cx - 4, y0 + 20 + 5 * i, cx + 3, y0 + 21 + 5 * i}, Rgb(110, 110, 116));
