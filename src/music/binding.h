@@ -7,3 +7,7 @@ int VRELPlay(const void* musAddr, std::int32_t length, std::int32_t track);
 int VRELSetVolume(std::int32_t volume);
 int VRELStop();
 std::int32_t VRELGetVU(std::int32_t channel);
+
+// The library image that VRELPlay maps: the one carried in the program, or,
+// when a test hands one here, that image instead (null goes back).
+void UseReplayLibraryImage(const void* image);
