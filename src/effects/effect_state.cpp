@@ -50,13 +50,6 @@ std::u16string LoadText(AssetId id) {
   return std::u16string(AssetText(id), static_cast<std::size_t>(AssetTextLength(id)));
 }
 
-std::u16string UpperCased(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return text;
-}
-
 void LoadPicture(int image, AssetId id) {
   const Asset a = GetAsset(id);
   LoadImageFromBmp(image, a.data, a.size);
@@ -102,6 +95,13 @@ char16_t TextCharAt(const std::u16string& text, int position) {
   return text[static_cast<std::size_t>(position - 1)];
 }
 
+std::u16string UpperCasedText(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return text;
+}
+
 int TextLength(const std::u16string& text) { return static_cast<int>(text.size()); }
 
 int BigFontCell(char16_t code) {
@@ -125,7 +125,7 @@ void SetUpEffects() {
   GreenBarAngle = 240;
   BarAngleStep = kHalfDegree;
 
-  BigText = UpperCased(LoadText(AssetId::BigText));
+  BigText = UpperCasedText(LoadText(AssetId::BigText));
   BigScrollX = -320;
   BigScrollStep = 16;
   BigTextIndex = 1;

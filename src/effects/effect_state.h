@@ -72,6 +72,8 @@ extern ScrollinesSlice ScrollinesSliceTable[65];
 
 // The character at a text position counted from 1; 0 outside the text.
 char16_t TextCharAt(const std::u16string& text, int position);
+// The text with a to z turned into A to Z (the big text is shown in capitals).
+std::u16string UpperCasedText(std::u16string text);
 // The length of a text in characters, as the index arithmetic uses it.
 int TextLength(const std::u16string& text);
 // The big font's cell for a character: A to Z give 0 to 25, "@" 26, "?" 27,

@@ -1,0 +1,79 @@
+// One whole demo frame on one core: clear, every effect in the frame loop's
+// order, and the copy of the back buffer into an X8R8G8B8 presentation
+// surface. The target is a median of at most 2 ms, an eighth of the 16.7 ms
+// that 60 frames per second allow. The effects' steps are also timed one by
+// one, to show where a frame's time goes.
+//
+// The frames measured follow one another as in the demo, after a run-in of
+// 700 frames that brings every effect on screen (the texts begin with blanks).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "effects/effects.h"
+#include "effects/effects_frame.h"
+#include "platform/screen.h"
+#include "screen/pixel_copy.h"
+#include "screen/screen_setup.h"
+
+namespace {
+
+constexpr int kRunInFrames = 700;
+constexpr int kMeasuredFrames = 720;  // two swings of the bars, 36 big letters
+
+std::vector<std::uint8_t> g_surface;
+
+void StartDemo(bool fullscreen) {
+  const int height = fullscreen ? 480 : 400;
+  CreateScreenBuffer(640, height);
+  ScreenYOffset = fullscreen ? 40 : 0;
+  SetUpEffects();
+  g_surface.assign(static_cast<std::size_t>(640) * 4 * height, 0);
+  for (int i = 0; i < kRunInFrames; ++i) DrawEffectsFrame();
+}
+
+void PresentFrame() {
+  CopyToSurface(ScreenCanvas(), SurfaceFormat::X8R8G8B8, g_surface.data(), 640 * 4);
+  benchmark::DoNotOptimize(g_surface.data());
+}
+
+// One repetition is one frame, so the aggregates are taken over single frames.
+void BM_DemoFrame(benchmark::State& state) {
+  static int started = -1;
+  const bool fullscreen = state.range(0) != 0;
+  if (started != fullscreen) {
+    StartDemo(fullscreen);
+    started = fullscreen;
+  }
+  for (auto _ : state) {
+    DrawEffectsFrame();
+    PresentFrame();
+  }
+}
+BENCHMARK(BM_DemoFrame)
+    ->ArgName("fullscreen")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(kMeasuredFrames)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The frame's steps one by one, each advancing its own motion as in the demo.
+template <void (*Step)()>
+void BM_Step(benchmark::State& state) {
+  StartDemo(false);
+  for (auto _ : state) Step();
+}
+void Clear() { ClearScreen(0); }
+BENCHMARK(BM_Step<Clear>)->Name("Clear")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<UpdateTubeStrip>)->Name("UpdateTubeStrip+BackHalf")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<DrawBigLetterScroller>)->Name("DrawBigLetterScroller")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<DrawTubeFrontHalf>)->Name("DrawTubeFrontHalf")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<DrawScrollines>)->Name("DrawScrollines")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<PresentFrame>)->Name("CopyToX8R8G8B8")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#include "effect_fixtures.h"
+
+#include "effects/effect_state.h"
+#include "effects/effects.h"
+#include "platform/images.h"
+#include "platform/screen.h"
+#include "platform/sprites.h"
+#include "screen/screen_setup.h"
+
+void StartEffects(int offset) {
+  CreateScreenBuffer(640, offset == 0 ? 400 : 480);
+  ScreenYOffset = offset;
+  GradientScrollY = 0;  // left alone by the set-up: zero at program start
+  SetUpEffects();
+}
+
+void BlankAllTexts() {
+  TubeText = std::u16string(100, u' ');
+  BigText = std::u16string(100, u' ');
+  ScrollinesText = std::u16string(100, u' ');
+}
+
+void InstallSolidTubeFont() {
+  CreateImage(kTubeFontImage, 993, 16);
+  FillRect(ImageCanvas(kTubeFontImage), 1, 0, 992, 16, kWhite);
+  FillRect(ImageCanvas(kTubeFontImage), 1, 0, 16, 16, kBlack);            // space
+  FillRect(ImageCanvas(kTubeFontImage), 16 * 30 + 1, 0, 16, 16, kBlack);  // blank
+}
+
+void InstallTestBigFont() {
+  CreateImage(kBigFontImage, 64, 2116);
+  const Canvas font = ImageCanvas(kBigFontImage);
+  FillRect(font, 0, 0, 64, 70, kWhite);
+  FillRect(font, 16, 70 + 10, 32, 50, kWhite);
+}
+
+namespace {
+void MakeFlatBar(int sprite, Colour colour) {
+  CreateSprite(sprite, 4, 40);
+  FillRect(OpenSpriteDrawing(sprite), 0, 0, 4, 40, colour);
+  CloseSpriteDrawing(sprite);
+  ZoomSprite(sprite, 640, 40);
+}
+}  // namespace
+
+void InstallFlatBars() {
+  MakeFlatBar(kRedBarSprite, Rgb(200, 0, 0));
+  MakeFlatBar(kGreenBarSprite, Rgb(0, 200, 0));
+  MakeFlatBar(kBlueBarSprite, Rgb(0, 0, 200));
+}
+
+void MakeTubeSolid() {
+  FillRect(ImageCanvas(kTubeStripImage), 0, 0, 640, 16, kWhite);
+  const Canvas texture = OpenSpriteDrawing(kTubeTextureSprite);
+  FillRect(texture, 0, 0, texture.width, texture.height, kWhite);
+  CloseSpriteDrawing(kTubeTextureSprite);
+}
+
+Colour ScreenAt(int x, int y) { return ScreenCanvas().At(x, y); }
+
+bool ScreenRowIs(int y, int x0, int x1, Colour colour) {
+  for (int x = x0; x <= x1; ++x) {
+    if (ScreenAt(x, y) != colour) return false;
+  }
+  return true;
+}
+
+bool IsGrey(Colour c) {
+  return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c) && c != kBlack && c != kWhite;
+}
