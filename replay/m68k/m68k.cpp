@@ -53,30 +53,23 @@ void exception(M68k& c, int vector, uint32_t stacked_pc, int cycles) {
       vector == M68K_VEC_LINE_F)
     c.trace_cancelled = true;
   uint16_t old_sr = enter_supervisor(c);
-  c.in_exception = true;
   push32(c, stacked_pc);
   push16(c, old_sr);
   enter_handler(c, vector);
-  c.in_exception = false;
   c.instr_cycles = cycles;
 }
 
 }  // namespace m68k
 
 // The 14-byte frame of an address error: status word, access address, instruction
-// register, SR, PC. A second fault while stacking it halts the processor.
+// register, SR, PC. A second fault while stacking it or fetching the handler's first
+// word is a double fault: the processor halts.
 static void address_error(M68k& c) {
-  if (c.in_exception) {
-    c.halted = true;
-    c.in_exception = false;
-    return;
-  }
   int cycles = c.instr_cycles + c.fault_cycles + 54;
   uint16_t status = uint16_t((c.ir & 0xFFE0) | c.fault_status);
   uint32_t address = c.fault_address;
   uint32_t pc = c.fault_pc;
   uint16_t old_sr = enter_supervisor(c);
-  c.in_exception = true;
   try {
     push32(c, pc);
     push16(c, old_sr);
@@ -87,7 +80,6 @@ static void address_error(M68k& c) {
   } catch (const AddressFault&) {
     c.halted = true;
   }
-  c.in_exception = false;
   c.instr_cycles = cycles;
 }
 
@@ -103,11 +95,9 @@ static void take_interrupt(M68k& c, int level) {
   uint16_t old_sr = enter_supervisor(c);
   c.sr = uint16_t((c.sr & ~M68K_IPL) | (level << 8));
   int vector = interrupt_vector(c, level);
-  c.in_exception = true;
   push32(c, pc);
   push16(c, old_sr);
   enter_handler(c, vector);
-  c.in_exception = false;
   c.instr_cycles = 44;
 }
 
@@ -160,7 +150,6 @@ void m68k_init(M68k& cpu, const M68kBus& bus) {
 void m68k_reset(M68k& cpu) {
   cpu.halted = false;
   cpu.stopped = false;
-  cpu.in_exception = false;
   cpu.nmi_latched = false;
   cpu.trace_pending = false;
   if (!supervisor(cpu)) cpu.usp = cpu.a[7];

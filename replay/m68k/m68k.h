@@ -59,7 +59,6 @@ struct M68k {
   uint16_t fault_status = 0;  // access kind for the address error frame
   int fault_cycles = 0;       // extra cycles an address error would take
   int instr_cycles = 0;       // cycles of the current instruction so far
-  bool in_exception = false;  // stacking an exception frame (a second fault halts)
   bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
 };
 

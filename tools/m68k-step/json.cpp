@@ -132,7 +132,8 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 }
 
 bool json_parse(std::string_view text, JsonValue& out, std::string& error) {
-  Parser p{text};
+  Parser p;
+  p.s = text;
   out = JsonValue{};
   bool ok = p.value(out);
   if (ok) {

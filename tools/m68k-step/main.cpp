@@ -1,9 +1,11 @@
-// m68k-step FILE...: runs 68000 single-step test files (gzipped JSON arrays of cases)
-// through the interpreter and compares registers, SR, PC and memory; cycle counts are
-// reported separately. Exit status 0 when every case matched on state.
+// m68k-step [-v|-vv] [--cycles PERCENT] FILE...: runs 68000 single-step test files
+// (gzipped JSON arrays of cases) through the interpreter and compares registers, SR,
+// PC and memory; cycle counts are reported separately. Exit status 0 when every case
+// matched on state (and, with --cycles, at least PERCENT of them on cycle count).
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,14 +205,24 @@ bool run_file(const char* path, int verbose, Totals& total) {
 
 int main(int argc, char** argv) {
   int verbose = 0;
+  double min_cycle_percent = 0;
+  bool bad_usage = false;
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-v") == 0) verbose = 5;
-    else if (std::strcmp(argv[i], "-vv") == 0) verbose = 20;
-    else files.push_back(argv[i]);
+    if (std::strcmp(argv[i], "-v") == 0) {
+      verbose = 5;
+    } else if (std::strcmp(argv[i], "-vv") == 0) {
+      verbose = 20;
+    } else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      min_cycle_percent = std::strtod(argv[++i], &end);
+      if (*end != 0) bad_usage = true;
+    } else {
+      files.push_back(argv[i]);
+    }
   }
-  if (files.empty()) {
-    std::fprintf(stderr, "usage: m68k-step [-v|-vv] FILE.json.gz...\n");
+  if (files.empty() || bad_usage) {
+    std::fprintf(stderr, "usage: m68k-step [-v|-vv] [--cycles PERCENT] FILE.json.gz...\n");
     return 2;
   }
   Totals total;
@@ -219,5 +231,7 @@ int main(int argc, char** argv) {
   int cases = total.passed + total.failed;
   std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
               total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);
-  return readable && total.failed == 0 ? 0 : 1;
+  bool cycles_ok = cases == 0 || 100.0 * total.cycles_matched / cases >= min_cycle_percent;
+  if (!cycles_ok) std::printf("cycle counts match in fewer than %.2f%% of the cases\n", min_cycle_percent);
+  return readable && total.failed == 0 && cycles_ok ? 0 : 1;
 }

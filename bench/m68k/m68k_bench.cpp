@@ -1,0 +1,64 @@
+// Emulated 68000 clock cycles per second of host time on a loop of ordinary code:
+// memory loads and stores, arithmetic, a shift, a compare, a short branch and DBRA.
+// An 8 MHz ST needs 8 million per second; the target is 100 million.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "m68k.h"
+
+namespace {
+
+struct Ram {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(1u << 20, 0);
+};
+
+uint8_t read8(void* user, uint32_t a) { return static_cast<Ram*>(user)->bytes[a & 0xFFFFF]; }
+uint16_t read16(void* user, uint32_t a) {
+  const uint8_t* p = &static_cast<Ram*>(user)->bytes[a & 0xFFFFF];
+  return uint16_t(p[0] << 8 | p[1]);
+}
+void write8(void* user, uint32_t a, uint8_t v) { static_cast<Ram*>(user)->bytes[a & 0xFFFFF] = v; }
+void write16(void* user, uint32_t a, uint16_t v) {
+  uint8_t* p = &static_cast<Ram*>(user)->bytes[a & 0xFFFFF];
+  p[0] = uint8_t(v >> 8);
+  p[1] = uint8_t(v);
+}
+
+// start: lea $2000.w,a0 / lea $3000.w,a1 / move.w #999,d7
+// inner: move.l (a0)+,d0 / add.l d0,d1 / move.w d1,(a1)+ / eor.w d2,d1 / lsl.l #2,d3
+//        addq.w #1,d4 / cmp.w d4,d5 / bne.s skip / moveq #0,d4
+// skip:  dbra d7,inner / bra.s start
+const uint16_t kProgram[] = {0x41F8, 0x2000, 0x43F8, 0x3000, 0x3E3C, 0x03E7, 0x2018, 0xD280, 0x32C1, 0xB541,
+                             0xE58B, 0x5244, 0xBA44, 0x6602, 0x7800, 0x51CF, 0xFFEC, 0x60DC};
+
+void BM_M68kCyclesPerSecond(benchmark::State& state) {
+  Ram ram;
+  const uint32_t origin = 0x1000;
+  for (size_t i = 0; i < std::size(kProgram); ++i) write16(&ram, origin + uint32_t(2 * i), kProgram[i]);
+  write16(&ram, 0, 0x0008);  // reset SSP = $80000
+  write16(&ram, 2, 0x0000);
+  write16(&ram, 4, 0x0000);  // reset PC = origin
+  write16(&ram, 6, uint16_t(origin));
+  M68kBus bus;
+  bus.user = &ram;
+  bus.read8 = read8;
+  bus.read16 = read16;
+  bus.write8 = write8;
+  bus.write16 = write16;
+  M68k cpu;
+  m68k_init(cpu, bus);
+  m68k_reset(cpu);
+  cpu.d[5] = 7;
+  uint64_t cycles = 0;
+  for (auto _ : state) cycles += m68k_execute(cpu, 160256);  // one PAL ST frame
+  if (cpu.halted) state.SkipWithError("the processor halted");
+  state.counters["emulated_cycles_per_second"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
+  state.counters["times_8MHz_ST"] = benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_M68kCyclesPerSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
