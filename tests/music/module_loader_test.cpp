@@ -128,7 +128,7 @@ TEST_P(LoaderTest, ForeignBaseChangesExactlyTheRelocatedWords) {
     }
   }
   EXPECT_EQ(checkedSites, static_cast<int>(sites.size()));
-  if (Runnable()) {
+  if (Runnable() && !HasFailure()) {
     // The fixture's code reads through its relocated pointer table.
     void* read = FindModuleExport(m, "ReadTable");
     ASSERT_NE(read, nullptr);
