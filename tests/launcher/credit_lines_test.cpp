@@ -155,7 +155,9 @@ TEST(TitleFont, ShrinksToCellsThatTheLabelKeyNeverMatches) {
       // Every cell is copied whole: no pixel may equal the label's grey key.
       ASSERT_NE(c, kLabel) << x << "," << y;
       if (c != Rgb(231, 231, 231)) ++glyphPixels;
-      if (x <= 10) EXPECT_EQ(c, Rgb(231, 231, 231)) << "the space cell is background only";
+      if (x <= 10) {
+        EXPECT_EQ(c, Rgb(231, 231, 231)) << "the space cell is background only";
+      }
     }
   EXPECT_GT(glyphPixels, 0);
 }

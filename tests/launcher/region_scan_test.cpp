@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,10 @@ bool operator==(const RunRect& a, const RunRect& b) {
 }
 
 std::string Show(const std::vector<RunRect>& runs) {
-  std::string s;
+  std::ostringstream s;
   for (const RunRect& r : runs)
-    s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-  return s;
+    s << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+  return s.str();
 }
 
 struct ScanCase {
@@ -79,7 +79,7 @@ TEST(ScanKeyRuns, LauncherPictureOutline) {
   // the window shows above row 94.
   ASSERT_GT(runs.size(), 94u);
   for (int y = 0; y < 94; ++y) EXPECT_TRUE(runs[y] == (RunRect{0, y, 798, y + 1})) << "row " << y;
-  EXPECT_NE(runs[94].left, 0) << "row 94 starts with the disk's top edge in view";
+  EXPECT_TRUE(runs[94].top == 94 && runs[94].right < 798) << "row 94 shows the disk's top edge";
 
   // The write-protect hole (535..546, 111..119) lies inside one run in each of its rows.
   for (int y = 111; y <= 119; ++y) {

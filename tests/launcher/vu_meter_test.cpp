@@ -156,9 +156,11 @@ TEST_F(VuMeter, ThreadDrawsBothMonitorsUntilStoppedAndNeverAfter) {
 
   // It starts again after a stop.
   StartVuMeter();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto restartDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fake::levelReads == reads && std::chrono::steady_clock::now() < restartDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   StopVuMeter();
-  EXPECT_GT(fake::levelReads, reads);
+  EXPECT_GT(fake::levelReads, reads) << "the meter thread did not start again";
 }
 
 }  // namespace

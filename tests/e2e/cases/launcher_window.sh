@@ -24,11 +24,14 @@ mask_moving_parts() {
     -draw "rectangle 310,235 469,244" -draw "rectangle 282,258 498,267" "$2"
 }
 
-# A patterned desktop, so that what shows through the window's holes is told
-# apart from the picture's own black.
+# A patterned window over the whole screen stands for the desktop (Wine paints
+# the root window black), so that what shows through the launcher's holes is
+# told apart from the picture's own black.
 read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')"
 convert -size "${sw}x${sh}" pattern:checkerboard -fill "rgb(40,90,160)" -tint 60 "$out/pattern.png"
-display -window root "$out/pattern.png" >/dev/null 2>&1
+display -geometry +0+0 -immutable "$out/pattern.png" >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+sleep 2
 e2e_shot "$out/desktop.png"
 e2e_start_program
 window=$(e2e_wait_window_size 798x405 60) || { e2e_fail "no launcher window"; e2e_finish; }
@@ -55,9 +58,17 @@ convert "$out/window.png" -crop 798x94+0+0 +repage "$out/window_top.png"
 convert "$out/desktop_behind.png" -crop 798x94+0+0 +repage "$out/desktop_top.png"
 top_diff=$(differing_pixels "$out/window_top.png" "$out/desktop_top.png")
 e2e_check "the top 94 rows show the desktop ($top_diff pixels differ)" test "$top_diff" = 0
-magenta=$(convert "$out/window.png" -fill white -opaque "rgb(255,0,255)" -fill black +opaque white \
+magenta=$(convert "$out/window.png" -fill black +opaque "rgb(255,0,255)" -fill white -opaque "rgb(255,0,255)" \
   -format "%[fx:int(mean*w*h+0.5)]" info:)
 e2e_check "no magenta pixel is shown ($magenta)" test "$magenta" = 0
+
+# The level meters are drawn over both monitors from row 257, one row above the
+# picture's black screens: the gaps beside the bars stay black there, where the
+# picture has the monitor frame.
+for x in 65 110 154 198 577 622 666 710; do
+  e2e_check "level meter drawn at column $x, row 257" \
+    test "$(pixel_at "$out/window.png" "$x" 257)" = "0,0,0"
+done
 
 # The credit lines: the cells' first and last columns and top and bottom rows,
 # each bordered by the label's own grey.
@@ -85,6 +96,16 @@ done <<'LINES'
 310 469 235 244
 282 498 258 267
 LINES
+
+# Clicks through the holes reach what lies below: the X window under the
+# pointer is the launcher on the disk and the desktop's window in the holes.
+window_under() {
+  xdotool mousemove $((wx + $1)) $((wy + $2)); sleep 0.3
+  xdotool getmouselocation --shell | awk -F= '/^WINDOW=/{print $2}'
+}
+e2e_check "the disk belongs to the launcher window" test "$(window_under 240 280)" = "$window"
+e2e_check "the write-protect hole lets the pointer through" test "$(window_under 540 115)" != "$window"
+e2e_check "the top rows let the pointer through" test "$(window_under 400 40)" != "$window"
 
 # Drags the window by (dx, dy) with the left button pressed at window point (px, py).
 drag() {
