@@ -248,15 +248,16 @@ void PaintLandscape(Painter& p, const Box& w) {
                               3 * std::sin(x * 0.37 + 1.3);
       if (y >= far) s = Mix({150, 120, 170}, {120, 96, 150}, (y - far) / 20.0);
       if (y >= nearLine) s = Mix({74, 70, 120}, {60, 58, 100}, (y - nearLine) / 12.0);
-      // A meadow with a lake that mirrors the sky.
+      // A meadow.
       if (y >= horizon) {
         const double d = (y - horizon) / (height - horizon);
         s = Mix({70, 150, 60}, {30, 95, 35}, d);
         s = Lighten(s, 0.08 * (Hash(x, y, 3) - 0.5));
-        const double lake = std::pow((x - width * 0.38) / 22.0, 2) + std::pow((y - horizon - 9) / 5.0, 2);
+        // A lake that mirrors the sky, with the sun's glitter on it.
+        const double lake = std::pow((x - width * 0.56) / 20.0, 2) + std::pow((y - horizon - 9) / 5.0, 2);
         if (lake < 1) {
           s = Mix({250, 180, 120}, {90, 120, 190}, std::min(1.0, (y - horizon) / 14.0));
-          if (std::abs(x - sunX * 0.62 - 6) < 3 - (y - horizon) * 0.2 && (y % 2 == 0)) s = {255, 230, 170};
+          if (std::abs(x - sunX) < 3.5 - (y - horizon) * 0.2 && y % 2 == 0) s = {255, 232, 170};
         }
       }
       // A fir tree in front.
