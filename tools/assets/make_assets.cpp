@@ -3,7 +3,9 @@
 // SOURCEDIR is the assets folder holding fonts/ and texts/; by default the
 // one of the source tree this tool was built from.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "asset_set.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_assets: %s\n", error.c_str());
     return 1;
   }
+  std::error_code made;
+  std::filesystem::create_directories(outDir, made);
   for (const AssetFile& f : files) {
     const std::string path = outDir + "/" + f.name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
