@@ -38,6 +38,8 @@ window=$(e2e_wait_window_size 798x405 60) || { e2e_fail "no launcher window"; e2
 sleep 2
 read -r wx wy <<<"$(e2e_window_position "$window")"
 e2e_log "launcher window $window at $wx,$wy"
+e2e_check "the window is centred on the display (at $wx,$wy)" \
+  test "$wx $wy" = "$(((sw - 798) / 2)) $(((sh - 405) / 2))"
 e2e_shot "$out/launcher.png"
 convert "$out/launcher.png" -crop "798x405+$wx+$wy" +repage "$out/window.png"
 convert "$out/desktop.png" -crop "798x405+$wx+$wy" +repage "$out/desktop_behind.png"
