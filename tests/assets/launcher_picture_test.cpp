@@ -62,7 +62,7 @@ TEST_F(LauncherPicture, BackgroundIsMagentaAboveRow94AndALittleOverHalfOfAllPixe
   EXPECT_LT(magenta, 798 * 405 * 2 / 3);
 }
 
-TEST_F(LauncherPicture, ShapesStandExactlyWhereListed) {
+TEST_F(LauncherPicture, ShapesStandAtTheirFixedPositions) {
   // The disk, the monitors and the captions, each found in a search area around it.
   ExpectRect(Extent({220, 94, 563, 404}), {227, 94, 558, 404}, "disk");
   ExpectRect(Extent({0, 240, 221, 404}), {56, 245, 215, 404}, "left monitor");
@@ -126,7 +126,7 @@ TEST_F(LauncherPicture, BannerAboveTheLabelIsAWhiteBandInARedFrameWithDarkRedLet
   EXPECT_GT(white, letters);
 }
 
-TEST_F(LauncherPicture, MonitorsAreGreyWithBlackScreensOverTheListedRectangles) {
+TEST_F(LauncherPicture, MonitorsAreGreyWithBlackScreensOverTheMeterRectangles) {
   for (int left : {56, 568}) {
     SCOPED_TRACE(left);
     const Rect screen{left + 8, 258, left + 143, 396};

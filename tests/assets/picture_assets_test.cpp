@@ -37,7 +37,7 @@ const PictureCase kPictures[] = {
     {AssetId::DepackerBanner4, 334, 18, 1, {kBlack, kWhite}},
 };
 
-TEST(PictureAssets, StoredAsPlainBottomUpBmpOfTheListedSizeDepthAndPalette) {
+TEST(PictureAssets, StoredAsPlainBottomUpBmpOfTheirSizeDepthAndPalette) {
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(AssetFileName(c.id));
     const Asset a = GetAsset(c.id);
@@ -110,7 +110,7 @@ std::set<int> CellsOf(const std::string& characters) {
   return cells;
 }
 
-TEST(PictureAssets, TitleFontHasGlyphsExactlyForTheListedCharactersAtTheCellsLeftEdge) {
+TEST(PictureAssets, TitleFontHasGlyphsExactlyForItsCharacterSetAtTheCellsLeftEdge) {
   const Image* f = LoadAssetImage(AssetId::TitleFontPicture);
   ASSERT_NE(f, nullptr);
   const Colour ink = Rgb(132, 0, 0), paper = Rgb(231, 231, 231);
@@ -133,7 +133,7 @@ TEST(PictureAssets, TitleFontHasGlyphsExactlyForTheListedCharactersAtTheCellsLef
   }
 }
 
-TEST(PictureAssets, Font16HasGlyphsExactlyForTheListedCharactersAndABlankCell30) {
+TEST(PictureAssets, Font16HasGlyphsExactlyForItsCharacterSetAndABlankCell30) {
   const Image* f = LoadAssetImage(AssetId::Font16Picture);
   ASSERT_NE(f, nullptr);
   for (Colour c : f->pixels) ASSERT_TRUE(c == kBlack || c == kWhite);
@@ -174,7 +174,7 @@ TEST(PictureAssets, BigFontHasBoldCellFillingGlyphsThenABlankCellAndBlackRows) {
     for (int x = 0; x < 64; ++x) EXPECT_EQ(PixelAt(*f, x, y), kBlack);
 }
 
-TEST(PictureAssets, BarsCarryTheListedColourInEveryRowOfEachBand) {
+TEST(PictureAssets, BarsCarryTheirBandColourInEveryRowOfEachBand) {
   struct Band {
     int first, last, level;  // level 0 black, 1 to 5 the shades 33 to 165
   };

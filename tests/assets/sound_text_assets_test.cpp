@@ -12,7 +12,7 @@ namespace {
 std::uint32_t U32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
 int U16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
-TEST(SoundAssets, WavHeadersHoldExactlyTheListedFields) {
+TEST(SoundAssets, WavHeadersHoldThePcmFieldsAndSampleCounts) {
   struct WavCase {
     AssetId id;
     std::uint32_t samples, riffSize, fileSize;
@@ -92,7 +92,7 @@ const TextCase kTexts[] = {
     {AssetId::ScrollinesText, 503, kCapitals + " !."},
 };
 
-TEST(TextAssets, UTF16WithoutMarkOrEndingZeroOfTheListedLengthAndCharacters) {
+TEST(TextAssets, UTF16WithoutMarkOrEndingZeroOfTheirFixedLengthAndCharacters) {
   for (const TextCase& c : kTexts) {
     SCOPED_TRACE(AssetFileName(c.id));
     const Asset a = GetAsset(c.id);
@@ -123,7 +123,7 @@ TEST(TextAssets, CreditLinesFollowTheirRoles) {
     EXPECT_EQ(std::count(line->begin(), line->end(), ':'), 1) << *line;
 }
 
-TEST(TextAssets, ScrollTextsBeginAndEndWithTheirListedRuns) {
+TEST(TextAssets, ScrollTextsBeginAndEndWithTheirFixedRuns) {
   const std::string tube = Ascii(AssetId::TubeText);
   EXPECT_EQ(RunLength(tube, ' ', false), 2);
   EXPECT_EQ(RunLength(tube, ' ', true), 80);
