@@ -53,7 +53,8 @@ void BM_M68kCyclesPerSecond(benchmark::State& state) {
   cpu.d[5] = 7;
   uint64_t cycles = 0;
   for (auto _ : state) cycles += m68k_execute(cpu, 160256);  // one PAL ST frame
-  if (cpu.halted) state.SkipWithError("the processor halted");
+  const uint32_t end = origin + uint32_t(sizeof kProgram);
+  if (cpu.halted || cpu.pc < origin || cpu.pc >= end) state.SkipWithError("the loop did not run as written");
   state.counters["emulated_cycles_per_second"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
   state.counters["times_8MHz_ST"] = benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
 }

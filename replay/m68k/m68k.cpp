@@ -102,45 +102,45 @@ static void take_interrupt(M68k& c, int level) {
 }
 
 // A pending interrupt is one above the mask, or a fresh edge on level 7.
-static int pending_interrupt(M68k& c) {
+static int pending_interrupt(const M68k& c) {
   int mask = (c.sr >> 8) & 7;
   if (c.nmi_latched) return 7;
   if (c.irq_level > mask && c.irq_level < 7) return c.irq_level;
   return 0;
 }
 
-static void run_one(M68k& c) {
+// One unit of work: a pending trace, a pending interrupt, a wait while stopped, or
+// one instruction. Throws AddressFault; the callers turn it into the exception.
+static void run_one(M68k& c, const DecodeTable& table) {
   c.instr_cycles = 0;
-  try {
-    if (c.trace_pending) {
-      c.trace_pending = false;
-      c.stopped = false;
-      exception(c, M68K_VEC_TRACE, c.pc, 34);
-      return;
-    }
-    int level = pending_interrupt(c);
-    if (level) {
-      if (level == 7) c.nmi_latched = false;
-      take_interrupt(c, level);
-      return;
-    }
-    if (c.stopped) {
-      c.instr_cycles = 4;
-      return;
-    }
-    bool tracing = (c.sr & M68K_T) != 0;
-    c.instr_pc = c.pc;
-    uint16_t op = fetch16(c);
-    c.ir = op;
-    c.fault_cycles = 0;
-    c.trace_cancelled = false;
-    decode_table().handler[op](c, op);
-    // The trace exception comes before the next instruction (and before interrupts).
-    if (tracing && !c.trace_cancelled) c.trace_pending = true;
-  } catch (const AddressFault&) {
-    address_error(c);
+  if (c.trace_pending) {
+    c.trace_pending = false;
+    c.stopped = false;
+    exception(c, M68K_VEC_TRACE, c.pc, 34);
+    return;
   }
+  int level = pending_interrupt(c);
+  if (level) {
+    if (level == 7) c.nmi_latched = false;
+    take_interrupt(c, level);
+    return;
+  }
+  if (c.stopped) {
+    c.instr_cycles = 4;
+    return;
+  }
+  bool tracing = (c.sr & M68K_T) != 0;
+  c.instr_pc = c.pc;
+  uint16_t op = fetch16(c);
+  c.ir = op;
+  c.fault_cycles = 0;
+  c.trace_cancelled = false;
+  table.handler[op](c, op);
+  // The trace exception comes before the next instruction (and before interrupts).
+  if (tracing && !c.trace_cancelled) c.trace_pending = true;
 }
+
+static bool idle(const M68k& c) { return c.halted || (c.stopped && !c.trace_pending && !pending_interrupt(c)); }
 
 void m68k_init(M68k& cpu, const M68kBus& bus) {
   cpu = M68k{};
@@ -161,23 +161,39 @@ void m68k_reset(M68k& cpu) {
 }
 
 int m68k_step(M68k& cpu) {
-  if (cpu.halted) return 4;
-  run_one(cpu);
+  if (cpu.halted) {
+    cpu.cycles += 4;
+    return 4;
+  }
+  try {
+    run_one(cpu, decode_table());
+  } catch (const AddressFault&) {
+    address_error(cpu);
+  }
   cpu.cycles += uint64_t(cpu.instr_cycles);
   return cpu.instr_cycles;
 }
 
 uint64_t m68k_execute(M68k& cpu, uint64_t cycles) {
+  const DecodeTable& table = decode_table();
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
-  while (cpu.cycles < end) {
-    if (cpu.halted || (cpu.stopped && !cpu.trace_pending && !pending_interrupt(cpu))) {
-      cpu.cycles = end;  // nothing can happen until the caller changes the inputs
-      break;
+  // The handler sits outside the instruction loop so that entering it costs nothing
+  // per instruction (it is not free with set-jump/long-jump exception models).
+  while (cpu.cycles < end && !idle(cpu)) {
+    try {
+      while (cpu.cycles < end && !idle(cpu)) {
+        run_one(cpu, table);
+        cpu.cycles += uint64_t(cpu.instr_cycles);
+      }
+    } catch (const AddressFault&) {
+      address_error(cpu);
+      cpu.cycles += uint64_t(cpu.instr_cycles);
     }
-    run_one(cpu);
-    cpu.cycles += uint64_t(cpu.instr_cycles);
   }
+  // Halted or stopped without an interrupt: nothing can happen until the caller
+  // changes the inputs, so the rest of the budget passes idle.
+  if (cpu.cycles < end) cpu.cycles = end;
   return cpu.cycles - start;
 }
 

@@ -110,7 +110,6 @@ template <Alu A, int S> void op_extended(M68k& c, uint32_t op) {
     return A == Alu::Add ? add_flags<S>(c, s, d, x, true, true) : sub_flags<S>(c, s, d, x, true, true);
   };
   if (op & 8) {
-    constexpr uint32_t step = S;
     c.fault_pc = c.pc + 2;
     c.instr_cycles += 2;
     uint32_t s = read_predecrement<S>(c, ry);
