@@ -40,22 +40,31 @@ read -r wx wy <<<"$(e2e_window_position "$window")"
 e2e_log "launcher window $window at $wx,$wy"
 e2e_check "the window is centred on the display (at $wx,$wy)" \
   test "$wx $wy" = "$(((sw - 798) / 2)) $(((sh - 405) / 2))"
-e2e_shot "$out/launcher.png"
-convert "$out/launcher.png" -crop "798x405+$wx+$wy" +repage "$out/window.png"
-convert "$out/desktop.png" -crop "798x405+$wx+$wy" +repage "$out/desktop_behind.png"
 
-# The shape: where the picture is magenta the desktop shows, elsewhere the picture.
-if [ -f "$picture" ]; then
+# Compares the window at (x, y) on a new screenshot with the picture over the
+# desktop: where the picture is magenta the desktop shows, elsewhere the picture.
+# Leaves the window's crop in $out/$1_window.png.
+check_picture() {
+  local name=$1 x=$2 y=$3 diff
+  e2e_shot "$out/$name.png"
+  convert "$out/$name.png" -crop "798x405+$x+$y" +repage "$out/${name}_window.png"
+  convert "$out/desktop.png" -crop "798x405+$x+$y" +repage "$out/${name}_desktop.png"
+  if [ ! -f "$picture" ]; then
+    e2e_fail "missing $picture"
+    return
+  fi
   convert "$picture" -transparent "rgb(255,0,255)" "$out/picture_cut.png"
-  composite "$out/picture_cut.png" "$out/desktop_behind.png" "$out/expected.png"
-  mask_moving_parts "$out/expected.png" "$out/expected_masked.png"
-  mask_moving_parts "$out/window.png" "$out/window_masked.png"
-  diff=$(differing_pixels "$out/expected_masked.png" "$out/window_masked.png")
-  e2e_check "the window shows the picture and, where it is magenta, the desktop ($diff pixels differ)" \
+  composite "$out/picture_cut.png" "$out/${name}_desktop.png" "$out/${name}_expected.png"
+  mask_moving_parts "$out/${name}_expected.png" "$out/${name}_expected_masked.png"
+  mask_moving_parts "$out/${name}_window.png" "$out/${name}_window_masked.png"
+  diff=$(differing_pixels "$out/${name}_expected_masked.png" "$out/${name}_window_masked.png")
+  e2e_check "$name: the window shows the picture and, where it is magenta, the desktop ($diff pixels differ)" \
     test "$diff" = 0
-else
-  e2e_fail "missing $picture"
-fi
+}
+
+check_picture launcher "$wx" "$wy"
+cp "$out/launcher_window.png" "$out/window.png"
+cp "$out/launcher_desktop.png" "$out/desktop_behind.png"
 convert "$out/window.png" -crop 798x94+0+0 +repage "$out/window_top.png"
 convert "$out/desktop_behind.png" -crop 798x94+0+0 +repage "$out/desktop_top.png"
 top_diff=$(differing_pixels "$out/window_top.png" "$out/desktop_top.png")
@@ -135,6 +144,14 @@ xdotool mousemove_relative -- 150 90; sleep 1
 expect_position $((wx + 120)) $((wy + 60)) "the mouse moved without the button"
 drag 100 300 -70 -40
 expect_position $((wx + 50)) $((wy + 20)) "dragged from the left monitor"
+
+# Half off the screen and back: the part that was off is painted again.
+drag 240 280 -400 0
+expect_position $((wx + 50 - 400)) $((wy + 20)) "dragged half off the screen"
+drag 240 280 400 0
+expect_position $((wx + 50)) $((wy + 20)) "dragged back"
+sleep 1
+check_picture after_drags $((wx + 50)) $((wy + 20))
 
 e2e_key alt+F4
 sleep 2
