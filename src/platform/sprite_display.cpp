@@ -12,34 +12,46 @@
 namespace {
 
 // Paints the sprite's own colour.
+// Each paint gives the new colour of a screen pixel that an opaque sprite pixel covers.
+// A cheap paint is applied as a select over every pixel, which the compiler
+// vectorises; a costly one only where the sprite is opaque.
 struct PlainPaint {
-  void operator()(Colour& screen, Colour own) const { screen = own; }
+  static constexpr bool kCheap = true;
+  Colour operator()(Colour, Colour own) const { return own; }
 };
 
 // Paints a flat colour blended over the screen: colour * a + screen * (1 - a),
-// a = intensity / 255, per channel and rounded to nearest.
+// a = intensity / 255, per channel and rounded to nearest. Red and blue travel
+// together in the two 16-bit halves of one word: no half can carry into the other
+// since every sum stays below 65536.
 struct TintPaint {
-  std::uint32_t red, green, blue;  // colour * intensity + 127, so that / 255 rounds
-  std::uint32_t inverse;           // 255 - intensity
+  static constexpr bool kCheap = false;
+  std::uint32_t redBlue;  // colour * intensity + 127 for red and for blue, a half each
+  std::uint32_t green;    // the same for green
+  std::uint32_t inverse;  // 255 - intensity
 
   TintPaint(int intensity, Colour colour)
-      : red(RedOf(colour) * intensity + 127),
+      : redBlue((RedOf(colour) * intensity + 127) | (BlueOf(colour) * intensity + 127) << 16),
         green(GreenOf(colour) * intensity + 127),
-        blue(BlueOf(colour) * intensity + 127),
         inverse(255 - intensity) {}
 
-  void operator()(Colour& screen, Colour) const {
-    const Colour s = screen;
-    screen = (red + (s & 0xFF) * inverse) / 255 |
-             ((green + ((s >> 8) & 0xFF) * inverse) / 255) << 8 |
-             ((blue + ((s >> 16) & 0xFF) * inverse) / 255) << 16;
+  // n / 255 in each half, exact for the n up to 255 * 255 + 127 that occur here.
+  static std::uint32_t By255(std::uint32_t n) {
+    return ((n + 0x00010001 + ((n >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  }
+
+  Colour operator()(Colour screen, Colour) const {
+    const std::uint32_t rb = By255(redBlue + (screen & 0x00FF00FF) * inverse);
+    const std::uint32_t g = By255(green + ((screen >> 8) & 0xFF) * inverse);
+    return rb | g << 8;
   }
 };
 
 // Paints one flat colour outright (a tint at full intensity).
 struct FlatPaint {
+  static constexpr bool kCheap = true;
   Colour colour;
-  void operator()(Colour& screen, Colour) const { screen = colour; }
+  Colour operator()(Colour, Colour) const { return colour; }
 };
 
 // Source index of target index i when n source pixels are shown over m target
@@ -73,12 +85,16 @@ void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, boo
     if (straight) {
       px += s.srcX + c.srcX;
       op += s.srcX + c.srcX;
-      for (int i = 0; i < c.width; ++i)
-        if (op[i]) paint(out[i], px[i]);
+      if constexpr (Paint::kCheap) {
+        for (int i = 0; i < c.width; ++i) out[i] = op[i] ? paint(out[i], px[i]) : out[i];
+      } else {
+        for (int i = 0; i < c.width; ++i)
+          if (op[i]) out[i] = paint(out[i], px[i]);
+      }
     } else {
       const int* columns = g_columns.data();
       for (int i = 0; i < c.width; ++i)
-        if (op[columns[i]]) paint(out[i], px[columns[i]]);
+        if (op[columns[i]]) out[i] = paint(out[i], px[columns[i]]);
     }
   }
 }
@@ -131,7 +147,7 @@ void DrawTriangle(Canvas target, const Sprite& s, Vertex a, Vertex b, Vertex c, 
       const int sx = std::clamp(static_cast<int>(std::floor(u)), s.srcX, s.srcX + s.srcW - 1);
       const int sy = std::clamp(static_cast<int>(std::floor(v)), s.srcY, s.srcY + s.srcH - 1);
       const std::size_t at = static_cast<std::size_t>(sy) * s.width + sx;
-      if (s.opaque[at]) paint(out[px], s.pixels[at]);
+      if (s.opaque[at]) out[px] = paint(out[px], s.pixels[at]);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/drawing_helpers.h"
 #include "bmp_fixture.h"
 #include "pixel_grid.h"
@@ -239,6 +241,22 @@ TEST_F(Sprites, IntensityBlendExactChannels) {
     EXPECT_EQ(screen.pixels[0], c.expected) << "intensity " << c.intensity;
     EXPECT_EQ(screen.pixels[1], c.screen) << "transparent pixel unchanged";
     EXPECT_EQ(screen.pixels[3], c.expected);
+  }
+}
+
+TEST_F(Sprites, IntensityBlendOverEveryIntensityAndScreenLevel) {
+  // The blend of every intensity over every screen level, in all three channels at once.
+  MakeSprite(27, {"W"});
+  const Colour colour = Rgb(0, 128, 255);
+  for (int intensity = 1; intensity < 255; ++intensity) {
+    const double a = intensity / 255.0;
+    for (int level = 0; level < 256; ++level) {
+      Colour screen = Rgb(level, 255 - level, level);
+      DisplaySpriteTinted(Canvas{&screen, 1, 1, 1}, 27, 0, 0, intensity, colour);
+      auto blend = [a](int c, int s) { return static_cast<int>(std::lround(c * a + s * (1 - a))); };
+      const Colour expected = Rgb(blend(0, level), blend(128, 255 - level), blend(255, level));
+      ASSERT_EQ(screen, expected) << "intensity " << intensity << ", screen level " << level;
+    }
   }
 }
 
