@@ -29,7 +29,7 @@ struct ReplayExports {
 
 InMemoryModule* g_module = nullptr;
 ReplayExports g_exports = {};
-const void* g_imageOverride = nullptr;
+Asset g_imageOverride = {};
 
 // The 8-bit copy of an export name in the ANSI code page. The names are plain
 // ASCII, which every ANSI code page keeps as it is; anything else would
@@ -46,23 +46,26 @@ Fn Lookup(int index) {
   return reinterpret_cast<Fn>(FindModuleExport(g_module, name.c_str()));
 }
 
-const void* LibraryImage() {
-  if (g_imageOverride != nullptr) return g_imageOverride;
-  const Asset library = GetAsset(AssetId::ReplayLibrary);
-  return library.size != 0 ? library.data : nullptr;
+Asset LibraryImage() {
+  return g_imageOverride.data != nullptr ? g_imageOverride : GetAsset(AssetId::ReplayLibrary);
 }
 
 }  // namespace
 
-void UseReplayLibraryImage(const void* image) { g_imageOverride = image; }
+void UseReplayLibraryImage(const void* image, std::size_t size) {
+  g_imageOverride = Asset{static_cast<const std::uint8_t*>(image), image != nullptr ? size : 0};
+}
 
 int VRELPlay(const void* musAddr, std::int32_t length, std::int32_t track) {
   // The driver always stops before it starts again; a second start without a
   // stop ends the first piece rather than leaking its mapping.
   if (g_module != nullptr) VRELStop();
-  const void* image = LibraryImage();
-  if (image == nullptr) return 0;
-  g_module = LoadModuleFromMemory(image);
+  // The image's length is known here, so the mapping reads nothing past it.
+  const Asset image = LibraryImage();
+  if (image.size == 0) return 0;
+  const ModulePlatform& platform = CurrentModulePlatform();
+  g_module = LoadModuleFromMemorySized(image.data, image.size, platform.openLibrary, platform.resolveSymbol,
+                                       platform.closeLibrary, nullptr);
   if (g_module == nullptr) return 0;
   static_assert(kExportCount == 8);
   g_exports.playMusicMem = Lookup<replay::PlayMusicMemFn>(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The only way the program reaches the replay library: a fresh mapping of the
@@ -9,5 +10,5 @@ int VRELStop();
 std::int32_t VRELGetVU(std::int32_t channel);
 
 // The library image that VRELPlay maps: the one carried in the program, or,
-// when a test hands one here, that image instead (null goes back).
-void UseReplayLibraryImage(const void* image);
+// when a test hands one here, that image of `size` bytes instead (null goes back).
+void UseReplayLibraryImage(const void* image, std::size_t size);

@@ -1,5 +1,6 @@
 #include "music/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "music/pe_image.h"
@@ -43,6 +44,24 @@ bool StringInImage(const InMemoryModule* module, const pe::Headers& h, std::uint
   return std::memchr(module->imageBase + rva, 0, h.sizeOfImage - rva) != nullptr;
 }
 
+// Whether [rva, rva + size) lies inside the image and its pages can be read
+// now, after the image's own protections were set.
+bool Readable(const InMemoryModule* module, const pe::Headers& h, std::uint64_t rva, std::uint64_t size) {
+  return InImage(h, rva, size) && (size == 0 || Platform().isReadable(module->imageBase + rva, size));
+}
+
+// Whether a readable zero-terminated string starts at `rva`, page by page.
+bool ReadableString(const InMemoryModule* module, const pe::Headers& h, std::uint32_t rva) {
+  constexpr std::uint64_t kPage = 4096;
+  for (std::uint64_t at = rva; at < h.sizeOfImage;) {
+    const std::uint64_t chunk = std::min<std::uint64_t>(kPage - at % kPage, h.sizeOfImage - at);
+    if (!Platform().isReadable(module->imageBase + at, chunk)) return false;
+    if (std::memchr(module->imageBase + at, 0, chunk) != nullptr) return true;
+    at += chunk;
+  }
+  return false;
+}
+
 std::uint8_t* SectionHeader(const InMemoryModule* module, const pe::Headers& h, int index) {
   return module->ntHeaders + h.sectionTable() + pe::kSectionHeaderSize * static_cast<std::size_t>(index);
 }
@@ -72,26 +91,32 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 }
 
 // Checks, before anything is allocated, that the image is one this platform
-// maps and that its headers and sections fit inside SizeOfImage. The caller
-// passes no length, so the source itself is trusted to be as long as its
-// headers say.
-bool CheckImage(const std::uint8_t* image, pe::Headers* h, std::uint32_t* lfanew) {
-  if (image == nullptr || pe::Read16(image) != pe::kDosMagic) return false;
+// maps, that its headers and sections fit inside SizeOfImage, and that what
+// is copied from the source lies within its `size` bytes (SIZE_MAX when the
+// caller does not know the length and trusts the headers).
+bool CheckImage(const std::uint8_t* image, std::size_t size, pe::Headers* h, std::uint32_t* lfanew) {
+  if (image == nullptr || size < pe::kLfanewOffset + 4 || pe::Read16(image) != pe::kDosMagic) return false;
   *lfanew = pe::Read32(image + pe::kLfanewOffset);
+  const std::uint64_t optional = std::uint64_t{*lfanew} + pe::kOptionalHeader;
+  if (optional + 2 > size) return false;
   const std::uint8_t* nt = image + *lfanew;
   if (pe::Read32(nt) != pe::kNtSignature) return false;
+  if (optional + pe::Read16(nt + pe::kSizeOfOptionalHeader) > size) return false;
   if (!pe::ReadHeaders(nt, h)) return false;
   const std::uint16_t wanted = Platform().imageMagic;
   if (wanted != 0 && h->magic != wanted) return false;
   if (h->sizeOfImage == 0 || h->sizeOfHeaders > h->sizeOfImage) return false;
   const std::uint64_t tableEnd = std::uint64_t{*lfanew} + h->sectionTable() +
                                  std::uint64_t{pe::kSectionHeaderSize} * h->sectionCount;
-  if (tableEnd > h->sizeOfHeaders) return false;
+  if (tableEnd > h->sizeOfHeaders || h->sizeOfHeaders > size) return false;
   if (h->entryPoint >= h->sizeOfImage) return false;
   for (int i = 0; i < h->sectionCount; ++i) {
     const std::uint8_t* section = nt + h->sectionTable() + pe::kSectionHeaderSize * static_cast<std::size_t>(i);
     const std::uint32_t va = pe::Read32(section + pe::kSectionVirtualAddress);
     if (!InBody(*h, va, PlacedSize(*h, section))) return false;
+    const std::uint64_t rawEnd = std::uint64_t{pe::Read32(section + pe::kSectionPointerToRawData)} +
+                                 pe::Read32(section + pe::kSectionSizeOfRawData);
+    if (rawEnd > size) return false;
   }
   return true;
 }
@@ -269,14 +294,14 @@ void ProtectSections(InMemoryModule* module) {
   }
 }
 
-InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook openLibrary,
-                                              ResolveSymbolHook resolveSymbol,
-                                              CloseLibraryHook closeLibrary, void* userData) {
+InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSize,
+                                          OpenLibraryHook openLibrary, ResolveSymbolHook resolveSymbol,
+                                          CloseLibraryHook closeLibrary, void* userData) {
   const ModulePlatform& platform = Platform();
   const auto* source = static_cast<const std::uint8_t*>(image);
   pe::Headers h;
   std::uint32_t lfanew = 0;
-  if (!CheckImage(source, &h, &lfanew)) {
+  if (!CheckImage(source, imageSize, &h, &lfanew)) {
     platform.setLastError(kErrorBadExeFormat);
     return nullptr;
   }
@@ -333,6 +358,12 @@ InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook
   return nullptr;
 }
 
+InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook openLibrary,
+                                              ResolveSymbolHook resolveSymbol,
+                                              CloseLibraryHook closeLibrary, void* userData) {
+  return LoadModuleFromMemorySized(image, SIZE_MAX, openLibrary, resolveSymbol, closeLibrary, userData);
+}
+
 InMemoryModule* LoadModuleFromMemory(const void* image) {
   const ModulePlatform& platform = Platform();
   return LoadModuleFromMemoryWithHooks(image, platform.openLibrary, platform.resolveSymbol,
@@ -348,7 +379,7 @@ void* FindModuleExport(const InMemoryModule* module, const char* name) {
   const pe::Headers h = MappedHeaders(module);
   const pe::Directory dir = pe::DirectoryOf(module->ntHeaders, h, pe::kExportDirectory);
   const std::uint8_t* base = module->imageBase;
-  if (dir.size == 0 || !InImage(h, dir.virtualAddress, pe::kExportDirectorySize)) {
+  if (dir.size == 0 || !Readable(module, h, dir.virtualAddress, pe::kExportDirectorySize)) {
     platform.setLastError(kErrorProcNotFound);
     return nullptr;
   }
@@ -358,14 +389,14 @@ void* FindModuleExport(const InMemoryModule* module, const char* name) {
   const std::uint32_t functions = pe::Read32(exports + pe::kExportAddressOfFunctions);
   const std::uint32_t names = pe::Read32(exports + pe::kExportAddressOfNames);
   const std::uint32_t ordinals = pe::Read32(exports + pe::kExportAddressOfNameOrdinals);
-  if (functionCount == 0 || nameCount == 0 || !InImage(h, functions, 4ull * functionCount) ||
-      !InImage(h, names, 4ull * nameCount) || !InImage(h, ordinals, 2ull * nameCount)) {
+  if (functionCount == 0 || nameCount == 0 || !Readable(module, h, functions, 4ull * functionCount) ||
+      !Readable(module, h, names, 4ull * nameCount) || !Readable(module, h, ordinals, 2ull * nameCount)) {
     platform.setLastError(kErrorProcNotFound);
     return nullptr;
   }
   for (std::uint32_t i = 0; i < nameCount; ++i) {
     const std::uint32_t nameRva = pe::Read32(base + names + 4 * i);
-    if (!StringInImage(module, h, nameRva)) continue;
+    if (!ReadableString(module, h, nameRva)) continue;
     if (!EqualIgnoringCase(reinterpret_cast<const char*>(base + nameRva), name)) continue;
     const std::uint16_t index = pe::Read16(base + ordinals + 2 * i);
     if (index >= functionCount) break;

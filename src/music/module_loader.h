@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "music/module_platform.h"
@@ -36,9 +37,17 @@ InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook
                                               ResolveSymbolHook resolveSymbol,
                                               CloseLibraryHook closeLibrary, void* userData);
 
+// The same for an image whose length is known: nothing past `imageSize`
+// bytes is read, and an image whose headers claim more fails with
+// ERROR_BAD_EXE_FORMAT before anything is allocated.
+InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSize,
+                                          OpenLibraryHook openLibrary, ResolveSymbolHook resolveSymbol,
+                                          CloseLibraryHook closeLibrary, void* userData);
+
 // The address of the named export (names compared without regard to letter
 // case, the first equal name in table order wins), or null with
-// ERROR_PROC_NOT_FOUND. Forwarders are not followed.
+// ERROR_PROC_NOT_FOUND. Forwarders are not followed. Tables that the image's
+// own page protections made unreadable count as not found.
 void* FindModuleExport(const InMemoryModule* module, const char* name);
 
 // Runs the detach, closes the imported libraries, releases the region and the

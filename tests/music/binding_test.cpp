@@ -16,11 +16,11 @@ class BindingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     standin::Install();
-    UseReplayLibraryImage(nullptr);
+    UseReplayLibraryImage(nullptr, 0);
   }
   void TearDown() override {
     VRELStop();
-    UseReplayLibraryImage(nullptr);
+    UseReplayLibraryImage(nullptr, 0);
     standin::Uninstall();
   }
 
@@ -43,9 +43,11 @@ TEST_F(BindingTest, LibraryThatCannotBeMappedLeavesTheBindingIdle) {
   const pefile::Image pe32plus = fixtures::Read("x86_64", "replay_partial");
   ASSERT_FALSE(pe32.bytes.empty());
   ASSERT_FALSE(pe32plus.bytes.empty());
+  // The whole headers but only part of the sections' raw data.
+  const std::vector<std::uint8_t> truncated(pe32plus.bytes.begin(), pe32plus.bytes.begin() + pe32plus.sizeOfHeaders + 16);
   struct Case {
     const char* name;
-    const void* image;
+    const std::vector<std::uint8_t>* image;
     standin::Settings settings;
   };
   standin::Settings pe32PlusOnly;
@@ -53,14 +55,15 @@ TEST_F(BindingTest, LibraryThatCannotBeMappedLeavesTheBindingIdle) {
   standin::Settings noMemory;
   noMemory.refusePreferredBase = noMemory.refuseAnyBase = true;
   const Case cases[] = {
-      {"not an image", garbage.data(), {}},
-      {"the other machine's layout", pe32.bytes.data(), pe32PlusOnly},
-      {"no memory for the region", pe32plus.bytes.data(), noMemory},
+      {"not an image", &garbage, {}},
+      {"the other machine's layout", &pe32.bytes, pe32PlusOnly},
+      {"no memory for the region", &pe32plus.bytes, noMemory},
+      {"cut short", &truncated, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Install(c.settings);
-    UseReplayLibraryImage(c.image);
+    UseReplayLibraryImage(c.image->data(), c.image->size());
     EXPECT_EQ(VRELPlay(kMusic, sizeof kMusic, 1), 0);
     ExpectIdleAndSilent();
   }
@@ -75,7 +78,7 @@ TEST_F(BindingTest, WithoutAnyLibraryImageTheProgramRunsOnInSilence) {
 TEST_F(BindingTest, MissingExportsAreSkippedAndStopStillUnloads) {
   const pefile::Image library = fixtures::Read("x86_64", "replay_partial");
   ASSERT_FALSE(library.bytes.empty());
-  UseReplayLibraryImage(library.bytes.data());
+  UseReplayLibraryImage(library.bytes.data(), library.bytes.size());
 
   EXPECT_EQ(VRELPlay(kMusic, sizeof kMusic, 3), 0);
   EXPECT_EQ(standin::LiveRegions(), 1);
@@ -96,7 +99,7 @@ TEST_F(BindingTest, MissingExportsAreSkippedAndStopStillUnloads) {
 TEST_F(BindingTest, EachPieceOfMusicGetsItsOwnFreshMapping) {
   const pefile::Image library = fixtures::Read("x86_64", "replay_partial");
   ASSERT_FALSE(library.bytes.empty());
-  UseReplayLibraryImage(library.bytes.data());
+  UseReplayLibraryImage(library.bytes.data(), library.bytes.size());
 
   VRELPlay(kMusic, sizeof kMusic, 3);
   VRELStop();
@@ -114,7 +117,7 @@ TEST_F(BindingTest, EachPieceOfMusicGetsItsOwnFreshMapping) {
 TEST_F(BindingTest, StartingAgainWithoutAStopReplacesTheFirstMapping) {
   const pefile::Image library = fixtures::Read("x86_64", "replay_partial");
   ASSERT_FALSE(library.bytes.empty());
-  UseReplayLibraryImage(library.bytes.data());
+  UseReplayLibraryImage(library.bytes.data(), library.bytes.size());
   VRELPlay(kMusic, sizeof kMusic, 1);
   VRELPlay(kMusic, sizeof kMusic, 2);
   EXPECT_EQ(standin::LiveRegions(), 1);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 
 #include "loader_fixtures.h"
@@ -235,16 +236,113 @@ TEST_P(LoaderTest, ExportsAreFoundWithoutRegardToCaseAndTheFirstEqualNameWins) {
   UnloadModule(m);
 }
 
-TEST_P(LoaderTest, ExportLookupInAnImageWithoutExportsFails) {
-  // A fixture whose export directory entry is cleared.
-  pefile::Image image = Fixture("noentry");
-  image.Put<std::uint32_t>(image.optionalHeader + (image.wide ? 112 : 96) + 4, 0);
-  HookLog log;
-  InMemoryModule* m = Load(image, &log);
-  ASSERT_NE(m, nullptr) << ModuleLastError();
-  EXPECT_EQ(FindModuleExport(m, "Answer"), nullptr);
-  EXPECT_EQ(ModuleLastError(), kErrorProcNotFound);
-  UnloadModule(m);
+TEST_P(LoaderTest, ExportLookupFailsForEveryKindOfBrokenExportTable) {
+  struct Case {
+    const char* name;
+    std::function<void(pefile::Image&)> mutate;
+  };
+  const Case cases[] = {
+      {"no export directory",
+       [](pefile::Image& i) { i.Put<std::uint32_t>(i.optionalHeader + (i.wide ? 112 : 96) + 4, 0); }},
+      {"no names", [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 24, 0); }},
+      {"no functions", [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 20, 0); }},
+      {"name's index past the functions",
+       [](pefile::Image& i) {
+         const std::size_t dir = i.Offset(i.DirectoryRva(0));
+         const auto functions = i.At<std::uint32_t>(dir + 20);
+         i.Put<std::uint16_t>(i.Offset(i.At<std::uint32_t>(dir + 36)), static_cast<std::uint16_t>(functions));
+       }},
+      {"names table outside the image",
+       [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 32, i.sizeOfImage - 2); }},
+      {"export section not readable",
+       [](pefile::Image& i) {
+         const pefile::Section* edata = i.Find(".edata");
+         i.Put<std::uint32_t>(edata->headerOffset + 36, 0x00000040);  // initialised data, no access
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pefile::Image image = Fixture("noentry");
+    ASSERT_NE(image.Find(".edata"), nullptr);
+    c.mutate(image);
+    HookLog log;
+    InMemoryModule* m = Load(image, &log);
+    ASSERT_NE(m, nullptr) << ModuleLastError();
+    EXPECT_EQ(FindModuleExport(m, "Answer"), nullptr);
+    EXPECT_EQ(ModuleLastError(), kErrorProcNotFound);
+    UnloadModule(m);
+  }
+}
+
+// Damaged images of known length: each load either fails with a code or
+// gives a module that can be searched and unloaded; nothing is ever left
+// behind, and the sanitizer build sees no byte read or written outside the
+// source or the region.
+TEST_P(LoaderTest, DamagedImagesFailCleanlyOrLoadWhole) {
+  const pefile::Image pristine = Fixture("full");
+  std::vector<std::pair<std::size_t, std::size_t>> tables;  // file ranges of the walked tables
+  for (const char* name : {".reloc", ".idata", ".edata"}) {
+    if (const pefile::Section* s = pristine.Find(name)) tables.push_back({s->rawPointer, s->rawSize});
+  }
+  ASSERT_EQ(tables.size(), 3u);
+  standin::CurrentSettings().runEntryPoints = false;  // damaged code is never run
+  std::mt19937 random(1234);
+  int loaded = 0;
+  int failed = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<std::uint8_t> bytes = pristine.bytes;
+    const int damage = 1 + static_cast<int>(random() % 4);
+    for (int d = 0; d < damage; ++d) {
+      std::size_t at;
+      switch (random() % 3) {
+        case 0: at = random() % pristine.sizeOfHeaders; break;
+        case 1: {
+          const auto& table = tables[random() % tables.size()];
+          at = table.first + random() % table.second;
+          break;
+        }
+        default: at = random() % bytes.size(); break;
+      }
+      const std::uint8_t values[] = {0x00, 0xFF, 0x7F, 0x80, static_cast<std::uint8_t>(random())};
+      bytes[at] = values[random() % 5];
+    }
+    HookLog log;
+    InMemoryModule* m = LoadModuleFromMemorySized(bytes.data(), bytes.size(), fixtures::OpenHook,
+                                                  fixtures::ResolveHook, fixtures::CloseHook, &log);
+    if (m != nullptr) {
+      ++loaded;
+      FindModuleExport(m, "Value");
+      FindModuleExport(m, "ZeroedSum");
+      UnloadModule(m);
+    } else {
+      ++failed;
+      EXPECT_NE(ModuleLastError(), 0u) << "round " << round;
+    }
+    ASSERT_EQ(standin::LiveRegions(), 0) << "round " << round;
+    ASSERT_EQ(standin::LiveRecords(), 0) << "round " << round;
+    ASSERT_EQ(standin::LiveArrays(), 0) << "round " << round;
+    ASSERT_EQ(log.openCount, 0) << "round " << round;
+  }
+  EXPECT_GT(loaded, 50);
+  EXPECT_GT(failed, 50);
+}
+
+TEST_P(LoaderTest, ImageShorterThanItsHeadersSayIsRefusedBeforeAnyAllocation) {
+  const pefile::Image image = Fixture("full");
+  std::size_t rawEnd = 0;  // the file may go on past this with its symbol table
+  for (const pefile::Section& section : image.sections) {
+    rawEnd = std::max<std::size_t>(rawEnd, section.rawPointer + section.rawSize);
+  }
+  for (std::size_t length : {std::size_t{0}, std::size_t{0x3F}, std::size_t{image.lfanew + 30},
+                             std::size_t{image.sizeOfHeaders - 1}, rawEnd - 1}) {
+    SCOPED_TRACE(length);
+    HookLog log;
+    EXPECT_EQ(LoadModuleFromMemorySized(image.bytes.data(), length, fixtures::OpenHook, fixtures::ResolveHook,
+                                        fixtures::CloseHook, &log),
+              nullptr);
+    EXPECT_EQ(ModuleLastError(), kErrorBadExeFormat);
+    EXPECT_TRUE(standin::CallsOf(Op::ReserveRegion).empty());
+  }
 }
 
 TEST_P(LoaderTest, SectionsGetTheirTableProtectionAndDiscardableOnesAreDecommitted) {

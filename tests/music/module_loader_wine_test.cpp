@@ -198,7 +198,7 @@ void DriveTheBinding(const Provider& provider) {
   const std::vector<std::uint8_t> partial = ReadFixture("replay_partial");
 
   provider.clear();
-  UseReplayLibraryImage(stub.data());
+  UseReplayLibraryImage(stub.data(), stub.size());
   Check(VRELGetVU(0) == 0, "binding: level 0 before any start");
   VRELPlay(music, sizeof music, 3);
   VRELSetVolume(100);
@@ -213,7 +213,7 @@ void DriveTheBinding(const Provider& provider) {
   VRELStop();
   CheckNotes(provider, {101, 2007, 12, 'I', 4000, 100}, "binding: second piece, no volume set");
 
-  UseReplayLibraryImage(partial.data());
+  UseReplayLibraryImage(partial.data(), partial.size());
   VRELPlay(music, sizeof music, 1);
   VRELSetVolume(100);
   Check(VRELGetVU(0) == 9, "binding: missing exports skipped, the present one answers");
@@ -221,12 +221,12 @@ void DriveTheBinding(const Provider& provider) {
   Check(VRELGetVU(0) == 0, "binding: idle after stopping a partial library");
 
   const std::vector<std::uint8_t> garbage(4096, 0x5A);
-  UseReplayLibraryImage(garbage.data());
+  UseReplayLibraryImage(garbage.data(), garbage.size());
   VRELPlay(music, sizeof music, 1);
   VRELSetVolume(100);
   Check(VRELGetVU(1) == 0, "binding: an image that cannot be mapped leaves it idle");
   VRELStop();
-  UseReplayLibraryImage(nullptr);
+  UseReplayLibraryImage(nullptr, 0);
 }
 
 }  // namespace
