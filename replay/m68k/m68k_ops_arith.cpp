@@ -339,21 +339,24 @@ void op_chk(M68k& c, uint32_t op) {
   }
 }
 
-template <Alu A> void add_sized_ops(DecodeTable& t, const char* ea_dn_b, const char* ea_dn_w, const char* ea_dn_l) {
-  add(t, ea_dn_b, op_ea_to_dn<A, 1>, A == Alu::And || A == Alu::Or ? EA_DATA : EA_DATA);
-  add(t, ea_dn_w, op_ea_to_dn<A, 2>, A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL);
-  add(t, ea_dn_l, op_ea_to_dn<A, 4>, A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL);
+// <ea>,Dn in three sizes. A byte never comes from an address register, and AND/OR
+// take no address register source at all.
+template <Alu A> void add_ea_to_dn(DecodeTable& t, const char* byte, const char* word, const char* longword) {
+  constexpr unsigned source = A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL;
+  add(t, byte, op_ea_to_dn<A, 1>, EA_DATA);
+  add(t, word, op_ea_to_dn<A, 2>, source);
+  add(t, longword, op_ea_to_dn<A, 4>, source);
 }
 
 }  // namespace
 
 void register_arith(DecodeTable& t) {
   // ADD SUB CMP AND OR: <ea>,Dn
-  add_sized_ops<Alu::Add>(t, "1101 ddd0 00 mmmrrr", "1101 ddd0 01 mmmrrr", "1101 ddd0 10 mmmrrr");
-  add_sized_ops<Alu::Sub>(t, "1001 ddd0 00 mmmrrr", "1001 ddd0 01 mmmrrr", "1001 ddd0 10 mmmrrr");
-  add_sized_ops<Alu::Cmp>(t, "1011 ddd0 00 mmmrrr", "1011 ddd0 01 mmmrrr", "1011 ddd0 10 mmmrrr");
-  add_sized_ops<Alu::And>(t, "1100 ddd0 00 mmmrrr", "1100 ddd0 01 mmmrrr", "1100 ddd0 10 mmmrrr");
-  add_sized_ops<Alu::Or>(t, "1000 ddd0 00 mmmrrr", "1000 ddd0 01 mmmrrr", "1000 ddd0 10 mmmrrr");
+  add_ea_to_dn<Alu::Add>(t, "1101 ddd0 00 mmmrrr", "1101 ddd0 01 mmmrrr", "1101 ddd0 10 mmmrrr");
+  add_ea_to_dn<Alu::Sub>(t, "1001 ddd0 00 mmmrrr", "1001 ddd0 01 mmmrrr", "1001 ddd0 10 mmmrrr");
+  add_ea_to_dn<Alu::Cmp>(t, "1011 ddd0 00 mmmrrr", "1011 ddd0 01 mmmrrr", "1011 ddd0 10 mmmrrr");
+  add_ea_to_dn<Alu::And>(t, "1100 ddd0 00 mmmrrr", "1100 ddd0 01 mmmrrr", "1100 ddd0 10 mmmrrr");
+  add_ea_to_dn<Alu::Or>(t, "1000 ddd0 00 mmmrrr", "1000 ddd0 01 mmmrrr", "1000 ddd0 10 mmmrrr");
   // Dn,<ea>
   add(t, "1101 ddd1 00 mmmrrr", op_dn_to_ea<Alu::Add, 1>, EA_MEMORY_ALT);
   add(t, "1101 ddd1 01 mmmrrr", op_dn_to_ea<Alu::Add, 2>, EA_MEMORY_ALT);
