@@ -55,6 +55,8 @@ void BM_M68kCyclesPerSecond(benchmark::State& state) {
   for (auto _ : state) cycles += m68k_execute(cpu, 160256);  // one PAL ST frame
   const uint32_t end = origin + uint32_t(sizeof kProgram);
   if (cpu.halted || cpu.pc < origin || cpu.pc >= end) state.SkipWithError("the loop did not run as written");
+  // Rates are per second of this process's CPU time, so other load on the machine
+  // does not count against the interpreter; the Time column shows wall-clock time.
   state.counters["emulated_cycles_per_second"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
   state.counters["times_8MHz_ST"] = benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
 }

@@ -53,7 +53,7 @@ template <int S> void op_move(M68k& c, uint32_t op) {
     address = c.a[dr] - ((S == 1 && dr == 7) ? 2 : step);
     c.fault_cycles = 4;
     // The next opcode has already reached the instruction register when this write faults.
-    if (S == 2) c.ir = c.bus.read16(c.bus.user, c.pc & kAddressMask);
+    if (S == 2 && (address & 1)) c.ir = c.bus.read16(c.bus.user, c.pc & kAddressMask);
     if (S != 4) c.a[dr] = address;
   } else if (dm == 3) {
     address = c.a[dr];
