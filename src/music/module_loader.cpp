@@ -305,10 +305,10 @@ InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSi
     platform.setLastError(kErrorBadExeFormat);
     return nullptr;
   }
-  // A PE32+ base beyond the address space of a 32-bit process is only a
-  // preference the region cannot meet.
-  void* preferred = nullptr;
-  if (sizeof(std::uintptr_t) >= sizeof(h.imageBase) || h.imageBase <= 0xFFFFFFFFu) preferred = reinterpret_cast<void*>(static_cast<std::uintptr_t>(h.imageBase));
+  // A base beyond the address space of a 32-bit process is only a preference
+  // that the region cannot meet.
+  const bool baseFits = sizeof(std::uintptr_t) >= sizeof(h.imageBase) || h.imageBase <= 0xFFFFFFFFu;
+  void* preferred = baseFits ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(h.imageBase)) : nullptr;
   void* region = preferred != nullptr ? platform.reserveRegion(preferred, h.sizeOfImage) : nullptr;
   if (region == nullptr) region = platform.reserveRegion(nullptr, h.sizeOfImage);
   if (region == nullptr) {
