@@ -198,7 +198,7 @@ uint64_t m68k_execute(M68k& cpu, uint64_t cycles) {
 }
 
 void m68k_set_irq(M68k& cpu, int level) {
-  level &= 7;
+  level = level < 0 ? 0 : level > 7 ? 7 : level;
   if (level == 7 && cpu.irq_level != 7) cpu.nmi_latched = true;
   cpu.irq_level = level;
 }
