@@ -95,6 +95,10 @@ void RegisterClasses(HINSTANCE instance) {
   RegisterClassW(&wc);
 }
 
+bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+}  // namespace
+
 // The picture's outline as a region: the full rectangle minus every pixel of
 // the key colour, in the picture's own pixel coordinates. Returns null when no
 // region can be made or nothing is left; every failure releases what it took.
@@ -139,10 +143,6 @@ HRGN RegionFromColorKey(Canvas picture, Colour key) {
   DeleteObject(full);
   return nullptr;
 }
-
-bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
-
-}  // namespace
 
 void OpenLauncherWindow() {
   if (g_window) return;
