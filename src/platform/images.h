@@ -35,7 +35,8 @@ void FreeAllImages();
 Image* FindImage(int number);  // null when the number holds no image
 int ImageWidth(int number);    // 0 when no image
 int ImageHeight(int number);
-// The image's pixels as a drawing target (an invalid canvas when no image).
+// The image's pixels as a drawing target (an invalid canvas when no image). The
+// canvas stays valid until the image under that number is replaced, resized or freed.
 Canvas ImageCanvas(int number);
 
 // Draws image number opaque onto target at (x, y), clipped.

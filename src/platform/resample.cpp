@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -88,6 +89,47 @@ struct Scratch {
 };
 thread_local Scratch t_scratch;
 
+// The vertical pass works on bytes: red, green, blue and the top byte, which
+// stays 0. Row k of the horizontal result (k from rowFirst on) starts at
+// rows + stride * (k - rowFirst).
+void VerticalPass(Scratch& s, const std::uint8_t* rows, std::size_t stride, int rowFirst,
+                  std::size_t rowLen, Canvas output) {
+  s.sums.resize(rowLen);
+  std::uint16_t* sums = s.sums.data();
+  constexpr std::uint16_t half = 1u << (kDownBits - 1);
+  for (int y = 0; y < output.height; ++y) {
+    const std::uint16_t* w = s.down.weights.data() + s.down.start[y];
+    const std::uint8_t* mid = rows + stride * (s.down.first[y] - rowFirst);
+    auto* out = reinterpret_cast<std::uint8_t*>(output.Row(y));
+    const std::uint16_t w0 = w[0];
+    if (s.down.count[y] == 1) {
+      std::copy(mid, mid + rowLen, out);
+    } else if (s.down.count[y] == 2) {  // the common case of an enlargement, in one sweep
+      const std::uint16_t w1 = w[1];
+      const std::uint8_t* next = mid + stride;
+      for (std::size_t j = 0; j < rowLen; ++j)
+        out[j] = static_cast<std::uint8_t>(
+            static_cast<std::uint16_t>(w0 * mid[j] + w1 * next[j] + half) >> kDownBits);
+    } else {
+      for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
+      for (int k = 1; k < s.down.count[y]; ++k) {
+        const std::uint16_t wk = w[k];
+        const std::uint8_t* row = mid + stride * k;
+        for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(sums[j] + wk * row[j]);
+      }
+      for (std::size_t j = 0; j < rowLen; ++j) out[j] = static_cast<std::uint8_t>(sums[j] >> kDownBits);
+    }
+  }
+}
+
+bool Overlap(Canvas a, Canvas b) {
+  const Colour* aEnd = a.Row(a.height - 1) + a.width;
+  const Colour* bEnd = b.Row(b.height - 1) + b.width;
+  const std::less<const Colour*> before;  // a total order even for unrelated buffers
+  return before(a.pixels, bEnd) && before(b.pixels, aEnd);
+}
+
+
 }  // namespace
 
 void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int fromY,
@@ -102,6 +144,15 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
   // It reads them all before the second pass writes, so the output may overlap the source.
   const int rowFirst = s.down.first[0];
   const int rowEnd = s.down.first[outH - 1] + s.down.count[outH - 1];
+  const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;  // bytes of an output row
+  // Where the width stays, the vertical pass reads the source rows themselves,
+  // unless it would write over them.
+  const bool sameWidth = outW == source.width && fullWidth == source.width;
+  if (sameWidth && !Overlap(source, output)) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(source.Row(rowFirst));
+    VerticalPass(s, base, static_cast<std::size_t>(source.stride) * 4, rowFirst, rowLen, output);
+    return;
+  }
   s.middle.resize(static_cast<std::size_t>(outW) * (rowEnd - rowFirst));
   s.spread.resize(source.width);
   for (int y = rowFirst; y < rowEnd; ++y) {
@@ -133,33 +184,6 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
     }
   }
 
-  // The vertical pass works on bytes: red, green, blue and the top byte, which stays 0.
-  const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;
-  const auto* middle = reinterpret_cast<const std::uint8_t*>(s.middle.data());
-  s.sums.resize(rowLen);
-  std::uint16_t* sums = s.sums.data();
-  constexpr std::uint16_t half = 1u << (kDownBits - 1);
-  for (int y = 0; y < outH; ++y) {
-    const std::uint16_t* w = s.down.weights.data() + s.down.start[y];
-    const std::uint8_t* mid = middle + rowLen * (s.down.first[y] - rowFirst);
-    auto* out = reinterpret_cast<std::uint8_t*>(output.Row(y));
-    const std::uint16_t w0 = w[0];
-    if (s.down.count[y] == 1) {
-      std::copy(mid, mid + rowLen, out);
-    } else if (s.down.count[y] == 2) {  // the common case of an enlargement, in one sweep
-      const std::uint16_t w1 = w[1];
-      const std::uint8_t* next = mid + rowLen;
-      for (std::size_t j = 0; j < rowLen; ++j)
-        out[j] = static_cast<std::uint8_t>(
-            static_cast<std::uint16_t>(w0 * mid[j] + w1 * next[j] + half) >> kDownBits);
-    } else {
-      for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
-      for (int k = 1; k < s.down.count[y]; ++k) {
-        const std::uint16_t wk = w[k];
-        const std::uint8_t* row = mid + rowLen * k;
-        for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(sums[j] + wk * row[j]);
-      }
-      for (std::size_t j = 0; j < rowLen; ++j) out[j] = static_cast<std::uint8_t>(sums[j] >> kDownBits);
-    }
-  }
+  VerticalPass(s, reinterpret_cast<const std::uint8_t*>(s.middle.data()), rowLen, rowFirst,
+               rowLen, output);
 }

@@ -91,6 +91,33 @@ TEST_F(Resize, EachAxisOnItsOwn) {
   EXPECT_EQ(FindImage(30)->pixels, expected);
 }
 
+TEST_F(Resize, DownOnlyFromASeparateSourceOrOntoItself) {
+  // A scrollines slice: the width stays, 6 rows squeezed to 4 (1.5 rows each).
+  CreateImage(201, 2, 6);
+  Image* slice = FindImage(201);
+  const int levels[6] = {0, 255, 0, 90, 90, 90};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 2; ++x) slice->pixels[y * 2 + x] = Rgb(levels[y], 0, 255 - levels[y]);
+  CopyImageRect(202, 201, 0, 0, 2, 6);
+
+  ASSERT_TRUE(ResizeImage(201, 2, 4));
+  const std::vector<int> expected = {85, 85, 90, 90};
+  for (int y = 0; y < 4; ++y) {
+    const Colour c = FindImage(201)->pixels[y * 2 + 1];
+    EXPECT_NEAR(RedOf(c), expected[y], 1) << "row " << y;
+    EXPECT_EQ(RedOf(c) + BlueOf(c), 255) << "row " << y;
+  }
+
+  // The top three rows stretched over the whole image: every source row must be
+  // read before the rows it covers are written.
+  CopyImageRect(203, 202, 0, 0, 2, 3);
+  CreateImage(204, 2, 6);
+  StretchSmooth(ImageCanvas(204), 0, 0, 2, 6, ImageCanvas(203));
+  const Canvas own = ImageCanvas(202);
+  StretchSmooth(own, 0, 0, 2, 6, Canvas{own.pixels, 2, 3, 2});
+  EXPECT_EQ(FindImage(202)->pixels, FindImage(204)->pixels);
+}
+
 TEST_F(Resize, ClippedStretchIsAWindowOfTheWholeStretch) {
   CreateImage(40, 5, 4);
   Image* source = FindImage(40);
