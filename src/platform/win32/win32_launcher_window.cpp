@@ -102,6 +102,8 @@ bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 // The picture's outline as a region: the full rectangle minus every pixel of
 // the key colour, in the picture's own pixel coordinates. Returns null when no
 // region can be made or nothing is left; every failure releases what it took.
+// Images are pixel buffers of our own, so the runs are scanned straight from
+// them rather than read back from a GDI bitmap.
 HRGN RegionFromColorKey(Canvas picture, Colour key) {
   if (!picture.Valid()) return nullptr;
   std::vector<RunRect> runs;
