@@ -37,6 +37,30 @@ std::map<int, std::vector<Colour>> RenderFrames(int offset, const std::vector<in
   return frames;
 }
 
+// Back to front: bars on their way down, the big-letter band, bars on their
+// way up, the scrollines columns over everything.
+TEST(WholeFrame, DrawsBarsBandAndColumnsInTheirOrder) {
+  const struct {
+    int redAngle;
+    bool barOverBand;
+  } cases[] = {{90, false}, {270, true}};  // both put the bar on rows 255 to 294
+  for (const auto& c : cases) {
+    StartEffects();
+    BlankAllTexts();
+    InstallTestBigFont();
+    InstallFlatBars();
+    BigText = std::u16string(20, u'A');              // the band is solid gradient
+    ScrollinesText = std::u16string(20, u'A');       // so are the four columns
+    RedBarAngle = c.redAngle;
+    BlueBarAngle = GreenBarAngle = 0;
+    DrawEffectsFrame();
+    const Colour bandRow = ImageCanvas(kBigGradientImage).At(0, (270 - 64 - GradientScrollY + 400) % 400);
+    EXPECT_EQ(ScreenAt(10, 270), c.barOverBand ? Rgb(200, 0, 0) : bandRow) << c.redAngle;
+    const Colour column = ScreenAt(100, 270);
+    EXPECT_TRUE(RedOf(column) == 255 && BlueOf(column) == 0) << c.redAngle;
+  }
+}
+
 // The full screen shows exactly the window's picture, 40 rows down, with black above and below.
 TEST(WholeFrame, FullScreenOffsetMovesEverythingDown40Rows) {
   SKIP_WITHOUT_ASSETS();
