@@ -11,10 +11,11 @@
 
 namespace {
 
+// Each paint gives the new colour of a screen pixel that an opaque sprite pixel
+// covers. A cheap paint is applied as a select over every pixel, which the
+// compiler vectorises; a costly one only where the sprite is opaque.
+
 // Paints the sprite's own colour.
-// Each paint gives the new colour of a screen pixel that an opaque sprite pixel covers.
-// A cheap paint is applied as a select over every pixel, which the compiler
-// vectorises; a costly one only where the sprite is opaque.
 struct PlainPaint {
   static constexpr bool kCheap = true;
   Colour operator()(Colour, Colour own) const { return own; }
@@ -77,8 +78,9 @@ void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, boo
     }
   }
   for (int row = 0; row < c.height; ++row) {
-    const int sy0 = SampleIndex(c.srcY + row, s.srcH, bh);
-    const std::size_t sourceRow = static_cast<std::size_t>(s.srcY + (flipY ? s.srcH - 1 - sy0 : sy0)) * s.width;
+    const int sy = SampleIndex(c.srcY + row, s.srcH, bh);
+    const int sourceY = s.srcY + (flipY ? s.srcH - 1 - sy : sy);
+    const std::size_t sourceRow = static_cast<std::size_t>(sourceY) * s.width;
     const Colour* px = s.pixels.data() + sourceRow;
     const std::uint8_t* op = s.opaque.data() + sourceRow;
     Colour* out = target.Row(c.dstY + row) + c.dstX;
