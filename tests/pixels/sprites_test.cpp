@@ -286,6 +286,13 @@ TEST_F(Sprites, ScreenKeepsTheOrderOfTheCalls) {
   EXPECT_EQ(ReadGrid(ScreenCanvas()), (Grid{"WGGR", "YYYY"}));
   ClearScreen(kBlack);
   EXPECT_EQ(ReadGrid(ScreenCanvas()), (Grid{"....", "...."}));
+
+  // No display has such a size: no buffer, and drawing goes nowhere.
+  CreateScreenBuffer(-640, 480);
+  EXPECT_FALSE(ScreenCanvas().Valid());
+  ClearScreen(kWhite);
+  DisplaySpriteOnScreen(200, 0, 0);
+  EXPECT_TRUE(TheScreen().pixels.empty());
 }
 
 TEST_F(Sprites, NumbersAndMissingSprites) {
