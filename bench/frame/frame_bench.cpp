@@ -68,8 +68,12 @@ void BM_Step(benchmark::State& state) {
 }
 void Clear() { ClearScreen(0); }
 BENCHMARK(BM_Step<Clear>)->Name("Clear")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<UpdateTubeStrip>)->Name("UpdateTubeStrip+BackHalf")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<DrawBigLetterScroller>)->Name("DrawBigLetterScroller")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<UpdateTubeStrip>)
+    ->Name("UpdateTubeStrip+BackHalf")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<DrawBigLetterScroller>)
+    ->Name("DrawBigLetterScroller")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<DrawTubeFrontHalf>)->Name("DrawTubeFrontHalf")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<DrawScrollines>)->Name("DrawScrollines")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<PresentFrame>)->Name("CopyToX8R8G8B8")->Unit(benchmark::kMicrosecond);

@@ -36,11 +36,11 @@ ScrollinesSlice ScrollinesSliceTable[65];
 namespace {
 
 // Angles in radians, stored as the single-precision values the motion was tuned with.
-constexpr float kHalfDegree = 0.008726646f;       // pi/360, one bar-angle unit
-constexpr float kTubeRingAngle = 0.19634955f;     // pi/16 between neighbouring rings
+constexpr float kHalfDegree = 0.008726646f;    // pi/360, one bar-angle unit
+constexpr float kTubeRingAngle = 0.19634955f;  // pi/16 between neighbouring rings
 constexpr float kRingHeightAmplitude = 16.0f;
 constexpr float kRingShadeAmplitude = 255.0f;
-constexpr float kSliceAngle = 0.34906584f;        // pi/9 between neighbouring slices
+constexpr float kSliceAngle = 0.34906584f;  // pi/9 between neighbouring slices
 constexpr float kSliceHeightAmplitude = 68.0f;
 constexpr int kLastFilledSlice = 40;
 constexpr int kBarWidth = 640;

@@ -18,7 +18,7 @@ inline constexpr int kBigCellImage = 103;           // one big-font cell (scratc
 inline constexpr int kScrollinesColumnImage = 200;  // 64x800 work column
 inline constexpr int kScrollinesSliceImage = 201;   // one slice (scratch)
 inline constexpr int kTubeTextureSprite = 26;
-inline constexpr int kTubeBackSprite = 27;          // per-frame copy of the texture
+inline constexpr int kTubeBackSprite = 27;  // per-frame copy of the texture
 inline constexpr int kRedBarSprite = 200;
 inline constexpr int kGreenBarSprite = 201;
 inline constexpr int kBlueBarSprite = 202;
@@ -42,8 +42,8 @@ struct ScrollinesSlice {
   float TotalHeight = 0;  // sum of Height over the entries 0 up to this one
 };
 
-inline constexpr int kTubeRingCount = 15;       // entries 1 to 15 are filled
-inline constexpr int kScrollinesSliceCount = 8; // the scrollines read entries 1 to 8
+inline constexpr int kTubeRingCount = 15;        // entries 1 to 15 are filled
+inline constexpr int kScrollinesSliceCount = 8;  // the scrollines read entries 1 to 8
 
 extern int RedBarAngle;
 extern int BlueBarAngle;

@@ -14,8 +14,8 @@ namespace {
 constexpr int kCellWidth = 64;
 constexpr int kCellHeight = 70;
 constexpr int kLettersPerColumn = 10;
-constexpr int kScrollinesWrap = -140;    // at or below: ...
-constexpr int kScrollinesRewind = -70;   // ... step back one letter and one character on
+constexpr int kScrollinesWrap = -140;   // at or below: ...
+constexpr int kScrollinesRewind = -70;  // ... step back one letter and one character on
 constexpr int kScrollinesRestart = 400;
 constexpr int kColumnX[] = {92, 220, 348, 476};
 

@@ -16,19 +16,19 @@
 
 namespace {
 
-constexpr int kStripGlyphs = 42;    // enough glyphs to cover the strip at any scroll position
+constexpr int kStripGlyphs = 42;  // enough glyphs to cover the strip at any scroll position
 constexpr int kGlyphSize = 16;
-constexpr int kFirstGlyphCode = 32; // cell 0 of the 16x16 font is the space
+constexpr int kFirstGlyphCode = 32;  // cell 0 of the 16x16 font is the space
 constexpr int kBlankGlyphCell = 30;
 constexpr int kTubeScrollStart = 640;
 constexpr int kTubeScrollWrap = -32;    // one glyph scrolled out: ...
 constexpr int kTubeScrollRewind = -16;  // ... step back one glyph and one character on
 constexpr int kRollPosStart = 364;      // 14 periods of 26 rows, so wrapping keeps the phase
 constexpr int kTubeTopRow = 60;
-constexpr int kFrontRingCount = 16;     // entry 16 is empty and draws nothing
+constexpr int kFrontRingCount = 16;  // entry 16 is empty and draws nothing
 constexpr int kBackRingIntensity = 192;
 constexpr int kFrontRingIntensity = 255;
-constexpr double kBarSwing = 360.0;     // screen rows from the top of the swing to its bottom
+constexpr double kBarSwing = 360.0;  // screen rows from the top of the swing to its bottom
 constexpr int kHalfTurn = 180;
 
 struct Bar {
@@ -66,7 +66,9 @@ void DrawBarsInFrontOfTube() {
 }
 
 int RingRows(const TubeRing& ring) { return RoundToInt(ring.Height * 2.0f); }
-int NextRingRow(const TubeRing& ring, int row) { return RoundToInt(ring.Height * 2.0f + row + 0.0); }
+int NextRingRow(const TubeRing& ring, int row) {
+  return RoundToInt(ring.Height * 2.0f + row + 0.0);
+}
 
 // Points the sprite's source rectangle at ring i's 26-row window of the texture
 // and stretches it to the ring's height.

@@ -8,7 +8,9 @@
 
 namespace {
 
-Colour GradientRow(int row) { return ImageCanvas(kBigGradientImage).At(0, ((row % 400) + 400) % 400); }
+Colour GradientRow(int row) {
+  return ImageCanvas(kBigGradientImage).At(0, ((row % 400) + 400) % 400);
+}
 
 class BigLetterBand : public testing::TestWithParam<int> {};
 
@@ -23,7 +25,8 @@ TEST_P(BigLetterBand, LettersAreCutFromTheGradientWithGreyRims) {
   DrawBigLetterScroller();  // the first frame paints the gradient at offset 400
 
   for (int y = 0; y < 64 + offset; ++y) ASSERT_TRUE(ScreenRowIs(y, 0, 639, kBlack)) << y;
-  for (int y = 384 + offset; y < ScreenCanvas().height; ++y) ASSERT_TRUE(ScreenRowIs(y, 0, 639, kBlack)) << y;
+  for (int y = 384 + offset; y < ScreenCanvas().height; ++y)
+    ASSERT_TRUE(ScreenRowIs(y, 0, 639, kBlack)) << y;
 
   int grey = 0, gradient = 0;
   for (int r = 0; r < 320; ++r) {
@@ -106,7 +109,8 @@ TEST(BigLetterMotion, RestartsAfterTheEndOfTheText) {
     ClearScreen(kBlack);
     DrawBigLetterScroller();
     for (int y = 64; y < 384; ++y) {
-      for (int x = 0; x < 640; ++x) ASSERT_NE(ScreenAt(x, y), kBlack) << frame << ": " << x << "," << y;
+      for (int x = 0; x < 640; ++x)
+        ASSERT_NE(ScreenAt(x, y), kBlack) << frame << ": " << x << "," << y;
     }
   }
   ClearScreen(kBlack);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "frame_list.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST(FrameList, ReadsNumbersAndRanges) {
 }
 
 TEST(FrameList, RejectsWhatIsNotAFrameList) {
-  for (const char* text : {"", "0", "1,,2", "a", "-3", "5-2", "1-9/0", "1-", "2x", "99999999999",
-                           "1000001", "1-5/"}) {
+  for (const char* text :
+       {"", "0", "1,,2", "a", "-3", "5-2", "1-9/0", "1-", "2x", "99999999999", "1000001", "1-5/"}) {
     std::vector<int> frames;
     std::string error;
     EXPECT_FALSE(ParseFrameList(text, &frames, &error)) << text;

@@ -14,12 +14,12 @@ struct RingEntry {
 
 TEST(EffectTables, TubeRingTableHoldsTheRingHeightsAndShades) {
   StartEffects();
-  const RingEntry expected[] = {
-      {0, 0, 0, 0},       {1, 3, 3, 50},       {2, 6, 9, 98},       {3, 9, 18, 142},
-      {4, 11, 29, 180},   {5, 13, 42, 212},    {6, 15, 57, 236},    {7, 16, 73, 250},
-      {8, 16, 89, 255},   {9, 16, 105, 250},   {10, 15, 120, 236},  {11, 13, 133, 212},
-      {12, 11, 144, 180}, {13, 9, 153, 142},   {14, 6, 159, 98},    {15, 3, 162, 50},
-      {16, 0, 0, 0}};
+  const RingEntry expected[] = {{0, 0, 0, 0},       {1, 3, 3, 50},      {2, 6, 9, 98},
+                                {3, 9, 18, 142},    {4, 11, 29, 180},   {5, 13, 42, 212},
+                                {6, 15, 57, 236},   {7, 16, 73, 250},   {8, 16, 89, 255},
+                                {9, 16, 105, 250},  {10, 15, 120, 236}, {11, 13, 133, 212},
+                                {12, 11, 144, 180}, {13, 9, 153, 142},  {14, 6, 159, 98},
+                                {15, 3, 162, 50},   {16, 0, 0, 0}};
   for (const RingEntry& e : expected) {
     SCOPED_TRACE(e.index);
     EXPECT_EQ(TubeRingTable[e.index].Height, e.height);
@@ -100,7 +100,7 @@ TEST(EffectTexts, BigFontCellsFollowTheCharacters) {
   const struct {
     char16_t code;
     int cell;
-  } cases[] = {{u'A', 0}, {u'Z', 25}, {u'@', 26}, {u'?', 27}, {u'!', 28},
+  } cases[] = {{u'A', 0},  {u'Z', 25}, {u'@', 26}, {u'?', 27}, {u'!', 28},
                {u' ', 29}, {u'.', 29}, {u'1', 29}, {0, 29}};
   for (const auto& c : cases) {
     EXPECT_EQ(BigFontCell(c.code), c.cell) << int(c.code);

@@ -21,9 +21,10 @@ bool EffectAssetsBuiltIn() {
   return true;
 }
 
-#define SKIP_WITHOUT_ASSETS()                                                         \
-  if (!EffectAssetsBuiltIn()) GTEST_SKIP() << "the effects' pictures and texts are not " \
-                                              "in assets/built/ for this build"
+#define SKIP_WITHOUT_ASSETS()                                \
+  if (!EffectAssetsBuiltIn())                                \
+  GTEST_SKIP() << "the effects' pictures and texts are not " \
+                  "in assets/built/ for this build"
 
 std::map<int, std::vector<Colour>> RenderFrames(int offset, const std::vector<int>& wanted) {
   StartEffects(offset);
@@ -49,12 +50,13 @@ TEST(WholeFrame, DrawsBarsBandAndColumnsInTheirOrder) {
     BlankAllTexts();
     InstallTestBigFont();
     InstallFlatBars();
-    BigText = std::u16string(20, u'A');              // the band is solid gradient
-    ScrollinesText = std::u16string(20, u'A');       // so are the four columns
+    BigText = std::u16string(20, u'A');         // the band is solid gradient
+    ScrollinesText = std::u16string(20, u'A');  // so are the four columns
     RedBarAngle = c.redAngle;
     BlueBarAngle = GreenBarAngle = 0;
     DrawEffectsFrame();
-    const Colour bandRow = ImageCanvas(kBigGradientImage).At(0, (270 - 64 - GradientScrollY + 400) % 400);
+    const Colour bandRow =
+        ImageCanvas(kBigGradientImage).At(0, (270 - 64 - GradientScrollY + 400) % 400);
     EXPECT_EQ(ScreenAt(10, 270), c.barOverBand ? Rgb(200, 0, 0) : bandRow) << c.redAngle;
     const Colour column = ScreenAt(100, 270);
     EXPECT_TRUE(RedOf(column) == 255 && BlueOf(column) == 0) << c.redAngle;

@@ -16,7 +16,9 @@ constexpr Colour kSheetBackground = Rgb(48, 48, 48);
 }  // namespace
 
 ContactSheet::ContactSheet(int count, int frameWidth, int frameHeight)
-    : columns_(std::clamp(count, 1, kMaxColumns)), frameWidth_(frameWidth), frameHeight_(frameHeight) {
+    : columns_(std::clamp(count, 1, kMaxColumns)),
+      frameWidth_(frameWidth),
+      frameHeight_(frameHeight) {
   const int rows = (std::max(count, 1) + columns_ - 1) / columns_;
   width_ = kGap + columns_ * (frameWidth_ / 2 + kGap);
   height_ = kGap + rows * (frameHeight_ / 2 + kLabelHeight + 2 * kGap);

@@ -38,7 +38,8 @@ bool ParseItem(const std::string& item, std::vector<int>* frames, std::string* e
     return false;
   }
   if (first < 1 || last < first || step < 1) {
-    *error = "bad range \"" + item + "\": frames start at 1, ranges run upward, steps are 1 or more";
+    *error =
+        "bad range \"" + item + "\": frames start at 1, ranges run upward, steps are 1 or more";
     return false;
   }
   for (int f = first; f <= last; f += step) frames->push_back(f);
@@ -52,8 +53,8 @@ bool ParseFrameList(const std::string& text, std::vector<int>* frames, std::stri
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+    const std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!ParseItem(item, frames, error)) return false;
     if (comma == std::string::npos) break;
     start = comma + 1;

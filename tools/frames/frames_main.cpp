@@ -84,7 +84,8 @@ void WarnAboutMissingAssets() {
 std::vector<int> SheetFrames(const std::vector<int>& frames) {
   if (frames.size() <= static_cast<std::size_t>(kMaxSheetFrames)) return frames;
   std::vector<int> picks;
-  for (int i = 0; i < kMaxSheetFrames; ++i) picks.push_back(frames[frames.size() * i / kMaxSheetFrames]);
+  for (int i = 0; i < kMaxSheetFrames; ++i)
+    picks.push_back(frames[frames.size() * i / kMaxSheetFrames]);
   return picks;
 }
 
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(options.outDir, ec);
   if (ec) {
-    std::fprintf(stderr, "frames: cannot make %s: %s\n", options.outDir.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "frames: cannot make %s: %s\n", options.outDir.c_str(),
+                 ec.message().c_str());
     return 1;
   }
 
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
   WarnAboutMissingAssets();
   SetUpEffects();
 
-  const std::vector<int> sheetFrames = options.sheet ? SheetFrames(options.frames) : std::vector<int>{};
+  const std::vector<int> sheetFrames =
+      options.sheet ? SheetFrames(options.frames) : std::vector<int>{};
   ContactSheet sheet(static_cast<int>(sheetFrames.size()), 640, height);
   std::size_t nextFrame = 0, nextSheetFrame = 0;
   for (int frame = 1; nextFrame < options.frames.size(); ++frame) {
@@ -136,7 +139,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("frames: wrote %zu frame(s) of the %s to %s\n", options.frames.size(),
-              options.fullscreen ? "640x480 full screen" : "640x400 window", options.outDir.c_str());
+              options.fullscreen ? "640x480 full screen" : "640x400 window",
+              options.outDir.c_str());
   if (options.sheet) {
     const std::string path = (std::filesystem::path(options.outDir) / "contact_sheet.png").string();
     if (!Write(path, sheet.View())) return 1;
