@@ -156,9 +156,12 @@ int DrawDepackerFrame(int style, int width, int height) {
 void RunDepackerImitation() {
   ClearScreen(kWhite);
   FlipScreen();
+  // The sound output starts with the flash rather than after it: a freshly
+  // opened device plays its first sound sooner than later ones (by its output
+  // latency), which would stretch the drive sound's first 500 ms interval.
+  StartSoundSystem();
   PauseMs(kWhiteFlashMs);  // no event is handled during the flash
 
-  StartSoundSystem();
   PlayDriveSound();
   for (int i = 0; i < kClickCount; ++i) {
     DispatchOnePendingEvent();

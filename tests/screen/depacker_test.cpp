@@ -84,7 +84,8 @@ TEST(DepackerImitation, FlashThenDriveSoundThenClicksThenRasters) {
   ASSERT_FALSE(Fake().flippedFirstPixels.empty());
   EXPECT_EQ(Fake().flippedFirstPixels[0], kWhite);  // the white flash
   EXPECT_EQ(TimesOf(PlatformCall::Flip)[0], 0);
-  EXPECT_EQ(TimesOf(PlatformCall::SoundSystem), (std::vector<std::int64_t>{1516}));
+  // The sound output starts with the flash, so it runs steadily before the first sound.
+  EXPECT_EQ(TimesOf(PlatformCall::SoundSystem), (std::vector<std::int64_t>{16}));
   // Sound 2 twice 500 ms apart; sound 1 four times 500 ms apart, the first with
   // the drive sound's second start. The flip of the flash took 16 ms.
   EXPECT_EQ(TimesOf(PlatformCall::StartSound, 2), (std::vector<std::int64_t>{1516, 2016}));

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# F2 opens the demo screen as a 640x400 window centred on the display; it shows
+# white first, then the depacker's rasters, then the demo's frames.
+. "$(dirname "$0")/../lib.sh"
+e2e_init demo_screen_window
+
+e2e_start_program
+if ! e2e_wait_window_size 798x405 90 >/dev/null; then
+  e2e_fail "no launcher window"
+  e2e_finish
+fi
+sleep 1
+window=""
+for try in 1 2 3 4 5; do
+  e2e_key F2
+  window=$(e2e_wait_window_size 640x400 4) && break
+  xdotool mousemove 500 $((500 + try))  # the pointer over the launcher takes the keys
+done
+if [ -z "$window" ]; then
+  e2e_fail "F2 did not open a 640x400 window"
+  e2e_finish
+fi
+opened=$(date +%s)
+
+read -r dw dh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+position=$(e2e_window_position "$window")
+e2e_check "the window is centred: at $position on ${dw}x${dh}" \
+  test "$position" = "$(((dw - 640) / 2)) $(((dh - 400) / 2))"
+
+# Pixels of exactly one colour in a screenshot.
+count_colour() {
+  convert "$1" -alpha off -fill "#010203" +opaque "$2" -fill white -opaque "$2" \
+    -fill black -opaque "#010203" -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+# white: the flash; demo: the frame loop's black background; rasters: anything else.
+classify() {
+  local total=$((640 * 400)) white black
+  white=$(count_colour "$1" white)
+  black=$(count_colour "$1" black)
+  if [ $((white * 1000)) -ge $((total * 999)) ]; then echo white
+  elif [ $((black * 10)) -ge $((total * 4)) ]; then echo demo
+  else echo rasters
+  fi
+}
+
+# Screenshots first, as fast as they come; their colours are counted afterwards.
+shot=0
+while [ $(($(date +%s) - opened)) -lt 16 ]; do
+  import -window "$window" "$E2E_OUT/window_$(printf %03d $shot).png" 2>/dev/null
+  shot=$((shot + 1))
+  sleep 0.1
+done
+sequence=""
+last=""
+for file in "$E2E_OUT"/window_*.png; do
+  kind=$(classify "$file")
+  e2e_log "$(basename "$file"): $kind"
+  if [ "$kind" != "$last" ]; then sequence="$sequence $kind"; fi
+  last=$kind
+done
+e2e_check "white, then rasters, then the demo frames (saw:$sequence)" test "$sequence" = " white rasters demo"
+
+e2e_key Escape
+code=$(e2e_wait_exit 30)
+e2e_check "Escape ends the program with exit code 0 (got $code)" test "$code" = 0
+e2e_finish
