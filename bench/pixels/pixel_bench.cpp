@@ -168,7 +168,8 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(TheScreen().pixels.data());
   }
-  state.counters["budget_share"] =
+  // The frame's time as a share of the 2 ms budget (printed with a seconds unit).
+  state.counters["of_2ms"] =
       benchmark::Counter(2e-3, benchmark::Counter::kIsIterationInvariantRate |
                                    benchmark::Counter::kInvert);
   FreeAllSprites();
