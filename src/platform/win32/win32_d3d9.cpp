@@ -13,7 +13,10 @@ struct D3dState {
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;
   IDirect3DSurface9* backBuffer = nullptr;
-  IDirect3DSurface9* staging = nullptr;  // system memory, same size and format
+  // Two system-memory surfaces of the back buffer's size and format, used in
+  // turn, so that filling one never waits for the copy out of the other.
+  IDirect3DSurface9* staging[2] = {nullptr, nullptr};
+  int nextStaging = 0;
   D3DPRESENT_PARAMETERS params{};  // as opened, for resets
   bool active = false;
   bool cullingOff = false;
@@ -78,18 +81,25 @@ bool CopyInto(IDirect3DSurface9* surface, Canvas source) {
 bool CopyBackBuffer() {
   const Canvas source = ScreenCanvas();
   if (!g_d3d.backBuffer || !source.Valid()) return false;
-  if (g_d3d.staging && CopyInto(g_d3d.staging, source) &&
-      SUCCEEDED(g_d3d.device->UpdateSurface(g_d3d.staging, nullptr, g_d3d.backBuffer, nullptr)))
+  IDirect3DSurface9* staging = g_d3d.staging[g_d3d.nextStaging];
+  g_d3d.nextStaging ^= 1;
+  if (staging && CopyInto(staging, source) &&
+      SUCCEEDED(g_d3d.device->UpdateSurface(staging, nullptr, g_d3d.backBuffer, nullptr)))
     return true;
   return CopyInto(g_d3d.backBuffer, source);
 }
 
+void ReleaseStaging() {
+  for (IDirect3DSurface9*& surface : g_d3d.staging) Release(surface);
+}
+
 void MakeStaging() {
-  Release(g_d3d.staging);
+  ReleaseStaging();
   D3DSURFACE_DESC desc;
   if (!g_d3d.backBuffer || FAILED(g_d3d.backBuffer->GetDesc(&desc))) return;
-  g_d3d.device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                            &g_d3d.staging, nullptr);
+  for (IDirect3DSurface9*& surface : g_d3d.staging)
+    g_d3d.device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                              &surface, nullptr);
 }
 
 }  // namespace
@@ -165,7 +175,7 @@ bool OpenD3dScreen(HWND window, int width, int height, bool fullScreen, int refr
 }
 
 void CloseD3dScreen() {
-  Release(g_d3d.staging);
+  ReleaseStaging();
   Release(g_d3d.backBuffer);
   Release(g_d3d.device);
   g_d3d.active = false;

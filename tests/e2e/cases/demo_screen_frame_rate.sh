@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The frame rate of the windowed demo screen: 60 +- 2 frames per second over
+# 5 s of the frame loop. Xvfb does not tie presentation to a retrace, so the
+# program's frame limiter does the pacing. The frames are counted in Wine's
+# timestamped Direct3D 9 trace (one Present per frame), which leaves the
+# program unchanged.
+. "$(dirname "$0")/../lib.sh"
+export WINEDEBUG=+timestamp,trace+d3d9
+e2e_init demo_screen_frame_rate
+
+e2e_start_program
+if ! e2e_wait_window_size 798x405 90 >/dev/null; then
+  e2e_fail "no launcher window"
+  e2e_finish
+fi
+sleep 1
+window=""
+for try in 1 2 3 4 5; do
+  e2e_key F2
+  window=$(e2e_wait_window_size 640x400 4) && break
+  xdotool mousemove 500 $((500 + try))  # the pointer over the launcher takes the keys
+done
+if [ -z "$window" ]; then
+  e2e_fail "F2 did not open a 640x400 window"
+  e2e_finish
+fi
+sleep 18
+e2e_key Escape
+code=$(e2e_wait_exit 30)
+e2e_check "Escape ends the program with exit code 0 (got $code)" test "$code" = 0
+
+# The first Present shows the white flash; the frame loop runs from about 7.5 s
+# later (1.5 s flash, 2 s of clicks, 3 s of rasters, the music's start), so the
+# 5 s from 9 s to 14 s after it are frame loop only.
+frames=$(awk -F: '/d3d9_device_Present / {
+    t = $1 + 0
+    if (first == "") first = t
+    if (t >= first + 9 && t < first + 14) n++
+  } END { print n + 0 }' "$E2E_OUT/program.log")
+e2e_log "$frames frames in 5 s: $((frames / 5)).$(((frames % 5) * 2)) per second"
+e2e_check "60 +- 2 frames per second ($frames frames in 5 s)" \
+  bash -c "[ $frames -ge 290 ] && [ $frames -le 310 ]"
+e2e_finish
