@@ -1,6 +1,7 @@
 #include "app/drawing_helpers.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/images.h"
@@ -14,7 +15,9 @@ int BlitColorKeyed(Canvas target, int image, int x, int y, Colour key) {
   const Colour* from = source->pixels.data();
   // An image blitted onto itself reads from a copy, as a separate source would be.
   thread_local std::vector<Colour> copy;
-  if (target.pixels == from) {
+  const Colour* targetEnd = target.Row(target.height - 1) + target.width;
+  const std::less<const Colour*> before;  // a total order even for unrelated buffers
+  if (before(target.pixels, from + source->pixels.size()) && before(from, targetEnd)) {
     copy = source->pixels;
     from = copy.data();
   }

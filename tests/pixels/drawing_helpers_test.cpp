@@ -93,6 +93,12 @@ TEST_F(DrawingHelpers, BlitColorKeyedOntoItsOwnImage) {
   MakeImage(5, {"RW.", "...", "..."});
   BlitColorKeyed(ImageCanvas(5), 5, 1, 1, kBlack);
   EXPECT_EQ(ReadGrid(ImageCanvas(5)), (Grid{"RW.", ".RW", "..."}));
+
+  // The same through a window onto the image's lower rows.
+  MakeImage(5, {"RW.", "...", "..."});
+  const Canvas lower{ImageCanvas(5).Row(1), 3, 2, 3};
+  BlitColorKeyed(lower, 5, 1, 0, kBlack);
+  EXPECT_EQ(ReadGrid(ImageCanvas(5)), (Grid{"RW.", ".RW", "..."}));
 }
 
 TEST_F(DrawingHelpers, MirrorImageHorizontally) {
