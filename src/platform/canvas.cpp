@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 ClipResult ClipRect(int cw, int ch, int x, int y, int w, int h) {
   // 64-bit edges so that positions near the int limits cannot overflow.
@@ -25,15 +27,33 @@ void FillRect(Canvas target, int x, int y, int w, int h, Colour colour) {
   }
 }
 
+namespace {
+
+bool Overlap(Canvas a, Canvas b) {
+  const std::less<const Colour*> before;  // a total order even for unrelated buffers
+  return before(a.pixels, b.Row(b.height - 1) + b.width) &&
+         before(b.pixels, a.Row(a.height - 1) + a.width);
+}
+
+}  // namespace
+
 void DrawCanvas(Canvas target, Canvas source, int x, int y) {
   if (!target.Valid() || !source.Valid()) return;
   const ClipResult c = ClipRect(target.width, target.height, x, y, source.width, source.height);
   if (c.Empty()) return;
-  // A canvas drawn onto itself lower down must copy its rows bottom first.
-  const bool bottomUp = target.pixels == source.pixels && c.dstY > c.srcY;
-  for (int i = 0; i < c.height; ++i) {
-    const int row = bottomUp ? c.height - 1 - i : i;
-    std::memmove(target.Row(c.dstY + row) + c.dstX, source.Row(c.srcY + row) + c.srcX,
-                 static_cast<std::size_t>(c.width) * sizeof(Colour));
+  const std::size_t rowBytes = static_cast<std::size_t>(c.width) * sizeof(Colour);
+  const Colour* from = source.Row(c.srcY) + c.srcX;
+  std::ptrdiff_t fromStride = source.stride;
+  // A canvas drawn onto itself (or onto part of itself) reads from a copy of the
+  // drawn part, as a separate source would be.
+  thread_local std::vector<Colour> copy;
+  if (Overlap(target, source)) {
+    copy.resize(static_cast<std::size_t>(c.width) * c.height);
+    for (int row = 0; row < c.height; ++row)
+      std::memcpy(copy.data() + static_cast<std::size_t>(row) * c.width, from + row * fromStride, rowBytes);
+    from = copy.data();
+    fromStride = c.width;
   }
+  for (int row = 0; row < c.height; ++row)
+    std::memcpy(target.Row(c.dstY + row) + c.dstX, from + row * fromStride, rowBytes);
 }

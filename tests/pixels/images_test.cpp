@@ -106,6 +106,11 @@ TEST_F(Images, DrawCanvasOntoItselfOverlapping) {
   MakeImage(7, {"R..", "G..", "B.."});
   DrawCanvas(ImageCanvas(7), ImageCanvas(7), 1, 1);
   EXPECT_EQ(ReadGrid(ImageCanvas(7)), (Grid{"R..", "GR.", "BG."}));
+
+  // Onto a window over its own lower rows.
+  MakeImage(7, {"R..", "G..", "B.."});
+  DrawCanvas(Canvas{ImageCanvas(7).Row(1), 3, 2, 3}, ImageCanvas(7), 0, 0);
+  EXPECT_EQ(ReadGrid(ImageCanvas(7)), (Grid{"R..", "R..", "G.."}));
 }
 
 TEST(Canvas, FillRectClipsAndSkipsEmptySizes) {
