@@ -32,13 +32,16 @@ count_colour() {
   convert "$1" -alpha off -fill "#010203" +opaque "$2" -fill white -opaque "$2" \
     -fill black -opaque "#010203" -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
-# white: the flash; demo: the frame loop's black background; rasters: anything else.
+# blank: nothing presented yet (the window opens before the first frame);
+# white: the flash; demo: the frame loop, whose background is black (at least
+# 8% of the picture; a depacker frame has under 3% black); rasters: the rest.
 classify() {
   local total=$((640 * 400)) white black
   white=$(count_colour "$1" white)
   black=$(count_colour "$1" black)
-  if [ $((white * 1000)) -ge $((total * 999)) ]; then echo white
-  elif [ $((black * 10)) -ge $((total * 4)) ]; then echo demo
+  if [ $((black * 1000)) -ge $((total * 999)) ]; then echo blank
+  elif [ $((white * 1000)) -ge $((total * 999)) ]; then echo white
+  elif [ $((black * 100)) -ge $((total * 8)) ]; then echo demo
   else echo rasters
   fi
 }
@@ -55,6 +58,7 @@ last=""
 for file in "$E2E_OUT"/window_*.png; do
   kind=$(classify "$file")
   e2e_log "$(basename "$file"): $kind"
+  if [ "$kind" = blank ] && [ -z "$last" ]; then continue; fi
   if [ "$kind" != "$last" ]; then sequence="$sequence $kind"; fi
   last=$kind
 done
