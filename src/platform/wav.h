@@ -9,10 +9,10 @@
 struct WavSound {
   int channels = 0;
   int samplesPerSecond = 0;
-  int bitsPerSample = 0;       // 8 (unsigned) or 16 (signed)
-  int blockAlign = 0;          // bytes per sample frame, channels * bitsPerSample / 8
+  int bitsPerSample = 0;  // 8 (unsigned) or 16 (signed)
+  int blockAlign = 0;     // bytes per sample frame, channels * bitsPerSample / 8
   const std::uint8_t* samples = nullptr;
-  std::size_t sampleBytes = 0; // whole sample frames only
+  std::size_t sampleBytes = 0;  // whole sample frames only
 };
 
 // False for anything that is not a well-formed PCM WAV (then `out` is untouched).

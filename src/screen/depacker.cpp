@@ -102,11 +102,16 @@ void DrawRasters(Canvas c, int style, int width, int height) {
 // Title line (1 to 4) of each style, 0 for none.
 int TitleLineOf(int style) {
   switch (style) {
-    case 1: return 1;
-    case 2: return 2;
-    case 5: return 3;
-    case 6: return 4;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 5:
+      return 3;
+    case 6:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -6,14 +6,14 @@
 // can drive it with a fake counter and sleep.
 
 struct FrameClock {
-  std::int64_t frequency = 0;                  // ticks per second
+  std::int64_t frequency = 0;  // ticks per second
   std::int64_t (*counter)(void* context) = nullptr;
   void (*sleepMs)(void* context, int milliseconds) = nullptr;
   void* context = nullptr;
 };
 
 struct FrameLimiter {
-  int framesPerSecond = 0;       // 0: no limit
+  int framesPerSecond = 0;  // 0: no limit
   std::int64_t ticksPerFrame = 0;
   std::int64_t lastFrameEnd = 0;  // counter value that ended the last wait; 0 = none yet
 };

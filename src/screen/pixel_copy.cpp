@@ -9,10 +9,12 @@ std::uint32_t ToX8R8G8B8(Colour c) {
          static_cast<std::uint32_t>(BlueOf(c));
 }
 std::uint16_t ToR5G6B5(Colour c) {
-  return static_cast<std::uint16_t>((RedOf(c) >> 3) << 11 | (GreenOf(c) >> 2) << 5 | BlueOf(c) >> 3);
+  return static_cast<std::uint16_t>((RedOf(c) >> 3) << 11 | (GreenOf(c) >> 2) << 5 |
+                                    BlueOf(c) >> 3);
 }
 std::uint16_t ToX1R5G5B5(Colour c) {
-  return static_cast<std::uint16_t>((RedOf(c) >> 3) << 10 | (GreenOf(c) >> 3) << 5 | BlueOf(c) >> 3);
+  return static_cast<std::uint16_t>((RedOf(c) >> 3) << 10 | (GreenOf(c) >> 3) << 5 |
+                                    BlueOf(c) >> 3);
 }
 
 template <typename Pixel, Pixel (*Convert)(Colour)>

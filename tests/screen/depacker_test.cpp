@@ -29,7 +29,9 @@ const ScreenBuffer& Render(int style, std::uint32_t seed, int screenHeight = kHe
   return TheScreen();
 }
 
-Colour At(const ScreenBuffer& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y) * s.width + x]; }
+Colour At(const ScreenBuffer& s, int x, int y) {
+  return s.pixels[static_cast<std::size_t>(y) * s.width + x];
+}
 
 // The banner picture of a title line, decoded as an image to compare against.
 const Image* Banner(int line) {
@@ -55,7 +57,8 @@ int TitleMismatches(const ScreenBuffer& s, int line, int x) {
   int mismatches = 0;
   for (int j = 0; j < b.height; ++j)
     for (int i = 0; i < b.width; ++i)
-      if (b.pixels[static_cast<std::size_t>(j) * b.width + i] == kBlack && At(s, x + i, j) != kBlack)
+      if (b.pixels[static_cast<std::size_t>(j) * b.width + i] == kBlack &&
+          At(s, x + i, j) != kBlack)
         ++mismatches;
   return mismatches;
 }
@@ -71,7 +74,8 @@ bool RowUniform(const ScreenBuffer& s, int y) {
 std::vector<std::int64_t> TimesOf(PlatformCall::Kind kind, int number = -1, std::int64_t from = 0) {
   std::vector<std::int64_t> times;
   for (const PlatformCall& c : Fake().calls)
-    if (c.kind == kind && (number < 0 || c.number == number) && c.atMs >= from) times.push_back(c.atMs);
+    if (c.kind == kind && (number < 0 || c.number == number) && c.atMs >= from)
+      times.push_back(c.atMs);
   return times;
 }
 
@@ -154,14 +158,20 @@ TEST(DepackerFrame, BandStylesFillWholeRowsInTheirColours) {
     bool (*allowed)(Colour);
   };
   const Case cases[] = {
-      {1, [](Colour c) { return c == kWhite || (RedOf(c) == 160 && GreenOf(c) <= 240 && BlueOf(c) <= 170); }},
-      {2, [](Colour c) {
-         return c == kWhite || c == Rgb(0, 240, 240) || (RedOf(c) == 0 && GreenOf(c) == 0 && BlueOf(c) <= 240);
+      {1,
+       [](Colour c) {
+         return c == kWhite || (RedOf(c) == 160 && GreenOf(c) <= 240 && BlueOf(c) <= 170);
+       }},
+      {2,
+       [](Colour c) {
+         return c == kWhite || c == Rgb(0, 240, 240) ||
+                (RedOf(c) == 0 && GreenOf(c) == 0 && BlueOf(c) <= 240);
        }},
       // Style 6: every row is covered (bands are at least 2 rows high, one every 2 rows).
-      {6, [](Colour c) {
-         return RedOf(c) % 16 == 0 && GreenOf(c) % 16 == 0 && BlueOf(c) % 16 == 0 && RedOf(c) <= 240 &&
-                GreenOf(c) <= 240 && BlueOf(c) <= 240;
+      {6,
+       [](Colour c) {
+         return RedOf(c) % 16 == 0 && GreenOf(c) % 16 == 0 && BlueOf(c) % 16 == 0 &&
+                RedOf(c) <= 240 && GreenOf(c) <= 240 && BlueOf(c) <= 240;
        }},
   };
   for (const Case& c : cases)
@@ -170,8 +180,8 @@ TEST(DepackerFrame, BandStylesFillWholeRowsInTheirColours) {
       int coloured = 0;
       for (int y = kTitleRows; y < kHeight; ++y) {
         ASSERT_TRUE(RowUniform(s, y)) << "style " << c.style << " seed " << seed << " row " << y;
-        ASSERT_TRUE(c.allowed(At(s, 0, y))) << "style " << c.style << " seed " << seed << " row " << y
-                                            << " colour " << std::hex << At(s, 0, y);
+        ASSERT_TRUE(c.allowed(At(s, 0, y))) << "style " << c.style << " seed " << seed << " row "
+                                            << y << " colour " << std::hex << At(s, 0, y);
         if (At(s, 0, y) != kWhite) ++coloured;
       }
       EXPECT_GT(coloured, 0) << "style " << c.style << " seed " << seed;
@@ -251,7 +261,8 @@ TEST(DepackerFrame, TheWindowShowsTheTopRowsOfTheSameFrame) {
     const std::vector<Colour> full = Render(style, 11).pixels;
     const ScreenBuffer& window = Render(style, 11, 400);
     ASSERT_EQ(window.pixels.size(), static_cast<std::size_t>(kWidth) * 400);
-    EXPECT_TRUE(std::equal(window.pixels.begin(), window.pixels.end(), full.begin())) << "style " << style;
+    EXPECT_TRUE(std::equal(window.pixels.begin(), window.pixels.end(), full.begin()))
+        << "style " << style;
   }
 }
 

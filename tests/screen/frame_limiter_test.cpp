@@ -88,13 +88,13 @@ TEST_P(FrameLimiterSleep, SleepsOnlyWhileMoreThanTwoMillisecondsRemain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameLimiterSleep,
-                         ::testing::Values(SleepCase{0, 14},          // 16 ms remain
-                                           SleepCase{5'000, 9},       // 11 remain
-                                           SleepCase{13'999, 1},      // 13 ms counted, 3 remain
-                                           SleepCase{14'000, -1},     // exactly 2 remain
-                                           SleepCase{15'500, -1},     // 1 remains
-                                           SleepCase{16'666, -1},     // exactly one frame: still polls
-                                           SleepCase{40'000, -1}));   // late: no wait at all
+                         ::testing::Values(SleepCase{0, 14},       // 16 ms remain
+                                           SleepCase{5'000, 9},    // 11 remain
+                                           SleepCase{13'999, 1},   // 13 ms counted, 3 remain
+                                           SleepCase{14'000, -1},  // exactly 2 remain
+                                           SleepCase{15'500, -1},  // 1 remains
+                                           SleepCase{16'666, -1},  // exactly one frame: still polls
+                                           SleepCase{40'000, -1}));  // late: no wait at all
 
 TEST(FrameLimiter, WaitsForStrictlyMoreThanOneFrameOfTicks) {
   FrameLimiter limiter;
@@ -132,11 +132,11 @@ TEST(FrameLimiter, AppliesOnlyWhenTheDisplayDoesNotPaceTheFrames) {
     bool synchronised, applies;
   };
   const Case cases[] = {
-      {60, 60, true, false},   // a 60 Hz desktop: the retrace paces
-      {60, 144, true, true},   // a faster desktop: the limit holds 60
-      {60, 60, false, true},   // presentation not tied to a retrace
-      {60, 0, true, true},     // refresh rate unknown
-      {0, 60, false, false},   // no limit set (the full screen)
+      {60, 60, true, false},  // a 60 Hz desktop: the retrace paces
+      {60, 144, true, true},  // a faster desktop: the limit holds 60
+      {60, 60, false, true},  // presentation not tied to a retrace
+      {60, 0, true, true},    // refresh rate unknown
+      {0, 60, false, false},  // no limit set (the full screen)
   };
   for (const Case& c : cases) {
     FrameLimiter limiter;

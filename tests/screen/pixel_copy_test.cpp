@@ -24,7 +24,8 @@ TEST(CopyToSurface, WritesEachFormatsByteOrder) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> surface(c.bytes.size() + 4, 0xEE);
     ASSERT_TRUE(CopyToSurface(source, c.format, surface.data(), static_cast<int>(surface.size())));
-    EXPECT_EQ(std::vector<std::uint8_t>(surface.begin(), surface.begin() + c.bytes.size()), c.bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(surface.begin(), surface.begin() + c.bytes.size()),
+              c.bytes);
     EXPECT_EQ(surface.back(), 0xEE);
   }
 }
@@ -33,7 +34,8 @@ TEST(CopyToSurface, RefusesWhatItCannotWrite) {
   Colour row[2] = {0, 0};
   std::uint8_t surface[8];
   EXPECT_FALSE(CopyToSurface(Canvas{row, 2, 1, 2}, SurfaceFormat::Unsupported, surface, 8));
-  EXPECT_FALSE(CopyToSurface(Canvas{row, 2, 1, 2}, SurfaceFormat::X8R8G8B8, surface, 4));  // pitch too short
+  EXPECT_FALSE(
+      CopyToSurface(Canvas{row, 2, 1, 2}, SurfaceFormat::X8R8G8B8, surface, 4));  // pitch too short
   EXPECT_FALSE(CopyToSurface(Canvas{}, SurfaceFormat::X8R8G8B8, surface, 8));
 }
 

@@ -32,8 +32,8 @@ Bytes Chunk(const char* tag, const Bytes& body, bool pad = true) {
   return b;
 }
 
-Bytes Format(unsigned tag = 1, unsigned channels = 1, std::uint32_t rate = 44100,
-             unsigned bits = 8, int blockAlign = -1) {
+Bytes Format(unsigned tag = 1, unsigned channels = 1, std::uint32_t rate = 44100, unsigned bits = 8,
+             int blockAlign = -1) {
   const unsigned align = blockAlign >= 0 ? blockAlign : channels * bits / 8;
   Bytes f;
   Put16(f, tag);
@@ -121,7 +121,8 @@ TEST(ParseWav, RefusesMalformedFiles) {
       {"not PCM", Riff({Chunk("fmt ", Format(3, 1, 44100, 32)), Chunk("data", kSamples)})},
       {"no channels", Riff({Chunk("fmt ", Format(1, 0)), Chunk("data", kSamples)})},
       {"12 bits", Riff({Chunk("fmt ", Format(1, 1, 44100, 12, 2)), Chunk("data", kSamples)})},
-      {"block align wrong", Riff({Chunk("fmt ", Format(1, 2, 44100, 8, 1)), Chunk("data", kSamples)})},
+      {"block align wrong",
+       Riff({Chunk("fmt ", Format(1, 2, 44100, 8, 1)), Chunk("data", kSamples)})},
       {"zero rate", Riff({Chunk("fmt ", Format(1, 1, 0)), Chunk("data", kSamples)})},
   };
   for (const Case& c : cases) {
@@ -135,8 +136,8 @@ TEST(ParseWav, RefusesMalformedFiles) {
 }
 
 TEST(ParseWav, EveryTruncationIsRefusedOrStaysInBounds) {
-  const Bytes full = Riff({Chunk("LIST", Bytes{1, 2, 3}), Chunk("fmt ", Format()),
-                           Chunk("data", kSamples)});
+  const Bytes full =
+      Riff({Chunk("LIST", Bytes{1, 2, 3}), Chunk("fmt ", Format()), Chunk("data", kSamples)});
   for (std::size_t n = 0; n < full.size(); ++n) {
     // A copy of exactly n bytes, so a sanitizer sees any read past it.
     const Bytes prefix(full.begin(), full.begin() + static_cast<long>(n));

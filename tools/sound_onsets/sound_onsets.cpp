@@ -37,7 +37,8 @@ std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 bool ReadHeader(const std::vector<std::uint8_t>& b, Recording& r) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return false;
   std::size_t pos = 12;
   bool haveFormat = false;
@@ -66,8 +67,10 @@ bool ReadHeader(const std::vector<std::uint8_t>& b, Recording& r) {
 // The sample as a fraction of full scale.
 double SampleAt(const std::vector<std::uint8_t>& b, const Recording& r, std::size_t at) {
   switch (r.bits) {
-    case 8: return (b[at] - 128) / 128.0;
-    case 16: return static_cast<std::int16_t>(Read16(b, at)) / 32768.0;
+    case 8:
+      return (b[at] - 128) / 128.0;
+    case 16:
+      return static_cast<std::int16_t>(Read16(b, at)) / 32768.0;
     default: {
       const std::uint32_t raw = Read32(b, at);
       if (r.isFloat) {
@@ -90,7 +93,8 @@ int main(int argc, char** argv) {
   const double threshold = argc > 2 ? std::atof(argv[2]) : 0.02;
   const int gapMs = argc > 3 ? std::atoi(argv[3]) : 100;
   std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   Recording r;
   if (!ReadHeader(bytes, r)) {
     std::fprintf(stderr, "%s: not a PCM WAV recording\n", argv[1]);
@@ -105,7 +109,9 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < blocks; ++k)
     for (std::size_t f = k * blockFrames; f < (k + 1) * blockFrames; ++f)
       for (int c = 0; c < r.channels; ++c)
-        peak[k] = std::max(peak[k], std::fabs(SampleAt(bytes, r, r.dataStart + f * frameBytes + c * (r.bits / 8))));
+        peak[k] = std::max(
+            peak[k],
+            std::fabs(SampleAt(bytes, r, r.dataStart + f * frameBytes + c * (r.bits / 8))));
 
   std::printf("# %d Hz, %d channels, %d bits, %zu ms\n", r.rate, r.channels, r.bits, blocks);
   long start = -1, lastLoud = -1, quietBefore = 0, previousEnd = -1;

@@ -33,11 +33,15 @@ void Release(T*& p) {
 SurfaceFormat SurfaceFormatOf(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_X8R8G8B8:
-    case D3DFMT_A8R8G8B8: return SurfaceFormat::X8R8G8B8;
-    case D3DFMT_R5G6B5: return SurfaceFormat::R5G6B5;
+    case D3DFMT_A8R8G8B8:
+      return SurfaceFormat::X8R8G8B8;
+    case D3DFMT_R5G6B5:
+      return SurfaceFormat::R5G6B5;
     case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5: return SurfaceFormat::X1R5G5B5;
-    default: return SurfaceFormat::Unsupported;
+    case D3DFMT_A1R5G5B5:
+      return SurfaceFormat::X1R5G5B5;
+    default:
+      return SurfaceFormat::Unsupported;
   }
 }
 
@@ -98,8 +102,8 @@ void MakeStaging() {
   D3DSURFACE_DESC desc;
   if (!g_d3d.backBuffer || FAILED(g_d3d.backBuffer->GetDesc(&desc))) return;
   for (IDirect3DSurface9*& surface : g_d3d.staging)
-    g_d3d.device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                              &surface, nullptr);
+    g_d3d.device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                              D3DPOOL_SYSTEMMEM, &surface, nullptr);
 }
 
 }  // namespace
@@ -121,8 +125,8 @@ std::vector<ScreenMode> ListScreenModes() {
     for (UINT i = 0; i < count; ++i) {
       D3DDISPLAYMODE mode;
       if (SUCCEEDED(g_d3d.d3d->EnumAdapterModes(D3DADAPTER_DEFAULT, f.format, i, &mode)))
-        modes.push_back(ScreenMode{static_cast<int>(mode.Width), static_cast<int>(mode.Height), f.bits,
-                                   static_cast<int>(mode.RefreshRate)});
+        modes.push_back(ScreenMode{static_cast<int>(mode.Width), static_cast<int>(mode.Height),
+                                   f.bits, static_cast<int>(mode.RefreshRate)});
     }
   }
   return modes;
@@ -130,7 +134,8 @@ std::vector<ScreenMode> ListScreenModes() {
 
 int DesktopRefreshHz() {
   D3DDISPLAYMODE mode;
-  if (!StartDirect3D() || FAILED(g_d3d.d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return 0;
+  if (!StartDirect3D() || FAILED(g_d3d.d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
+    return 0;
   return static_cast<int>(mode.RefreshRate);
 }
 
@@ -156,7 +161,8 @@ bool OpenD3dScreen(HWND window, int width, int height, bool fullScreen, int refr
   // FPU_PRESERVE: the effects' float arithmetic must not drop to single precision.
   const DWORD behaviour = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE;
   IDirect3DDevice9* device = nullptr;
-  if (FAILED(g_d3d.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, behaviour, &p, &device)))
+  if (FAILED(g_d3d.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, behaviour, &p,
+                                     &device)))
     return false;
   CloseD3dScreen();
   g_d3d.device = device;
@@ -205,8 +211,8 @@ PresentOutcome PresentScreenBuffer() {
   const RECT whole{0, 0, static_cast<LONG>(g_d3d.params.BackBufferWidth),
                    static_cast<LONG>(g_d3d.params.BackBufferHeight)};
   const bool windowed = g_d3d.params.Windowed != FALSE;
-  if (FAILED(g_d3d.device->Present(windowed ? &whole : nullptr, windowed ? &whole : nullptr, nullptr,
-                                   nullptr))) {
+  if (FAILED(g_d3d.device->Present(windowed ? &whole : nullptr, windowed ? &whole : nullptr,
+                                   nullptr, nullptr))) {
     g_d3d.active = false;
     return PresentOutcome::NotPresented;
   }

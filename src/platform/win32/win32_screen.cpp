@@ -23,7 +23,7 @@ struct ScreenWindows {
   HWND frame = nullptr;  // the popup (windowed) or the full screen's own window; holds the device
   bool fullScreen = false;
   bool cursorHidden = false;
-  int refreshHz = 0;     // the display's, 0 when unknown
+  int refreshHz = 0;  // the display's, 0 when unknown
 };
 ScreenWindows g_screen;
 FrameLimiter g_limiter;
@@ -47,7 +47,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-const wchar_t* RegisterClasses() {
+const wchar_t* RegisterScreenClass() {
   static const wchar_t kFrameClass[] = L"DiskIntroScreen";
   static bool registered = false;
   if (!registered) {
@@ -104,7 +104,7 @@ HWND OwnForegroundWindow() {
 
 void OpenWindowedDemoScreen(int width, int height) {
   StartDirect3D();
-  const wchar_t* frameClass = RegisterClasses();
+  const wchar_t* frameClass = RegisterScreenClass();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   g_screen.fullScreen = false;
   g_screen.frame = CreateWindowExW(0, frameClass, L"", WS_POPUP, 0, 0, width, height, nullptr,
@@ -114,8 +114,10 @@ void OpenWindowedDemoScreen(int width, int height) {
   GetWindowRect(g_screen.frame, &outer);
   const int outerW = outer.right - outer.left;
   const int outerH = outer.bottom - outer.top;
-  const int x = GetSystemMetrics(SM_CXSCREEN) > outerW ? (GetSystemMetrics(SM_CXSCREEN) - outerW) / 2 : 0;
-  const int y = GetSystemMetrics(SM_CYSCREEN) > outerH ? (GetSystemMetrics(SM_CYSCREEN) - outerH) / 2 : 0;
+  const int x =
+      GetSystemMetrics(SM_CXSCREEN) > outerW ? (GetSystemMetrics(SM_CXSCREEN) - outerW) / 2 : 0;
+  const int y =
+      GetSystemMetrics(SM_CYSCREEN) > outerH ? (GetSystemMetrics(SM_CYSCREEN) - outerH) / 2 : 0;
   SetWindowPos(g_screen.frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(g_screen.frame, SW_SHOW);
   SetForegroundWindow(g_screen.frame);
@@ -137,18 +139,19 @@ void OpenFullDemoScreen(int width, int height) {
   bool modeOffered = true;
   if (FindScreenMode(ListScreenModes(), width, height, kFullScreenBits, kFullScreenHz) < 0) {
     const std::u16string text = SorryText(width, height);
-    const int answer = MessageBoxW(OwnForegroundWindow(), reinterpret_cast<const wchar_t*>(text.c_str()),
-                                   reinterpret_cast<const wchar_t*>(kSorryTitle),
-                                   MB_YESNO | MB_ICONEXCLAMATION);
+    const int answer =
+        MessageBoxW(OwnForegroundWindow(), reinterpret_cast<const wchar_t*>(text.c_str()),
+                    reinterpret_cast<const wchar_t*>(kSorryTitle), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer != IDYES) EndProgram();
     modeOffered = false;
   }
   PauseMs(0);  // the 1 ms timer resolution from now on
 
-  const wchar_t* frameClass = RegisterClasses();
+  const wchar_t* frameClass = RegisterScreenClass();
   g_screen.fullScreen = true;
-  g_screen.frame = CreateWindowExW(WS_EX_TOPMOST, frameClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                   height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  g_screen.frame =
+      CreateWindowExW(WS_EX_TOPMOST, frameClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!g_screen.frame) GiveUp();
   SetForegroundWindow(g_screen.frame);
   CreateScreenBuffer(width, height);
@@ -164,7 +167,8 @@ void OpenFullDemoScreen(int width, int height) {
   HideCursor();
   g_screen.refreshHz = refreshHz;
   // The 60 Hz retrace paces the full screen; a rate of the adapter's choosing needs the limit.
-  SetFrameLimit(g_limiter, refreshHz == kFullScreenHz ? 0 : kWindowFrameLimit, PerformanceFrequency());
+  SetFrameLimit(g_limiter, refreshHz == kFullScreenHz ? 0 : kWindowFrameLimit,
+                PerformanceFrequency());
 }
 
 int SetCullMode(int mode) {
@@ -180,7 +184,8 @@ void FlipScreen() {
     return;
   }
   if (FrameLimitApplies(g_limiter, g_screen.refreshHz, PresentationSynchronised())) {
-    static const FrameClock clock{PerformanceFrequency(), PerformanceCounter, SleepForLimiter, nullptr};
+    static const FrameClock clock{PerformanceFrequency(), PerformanceCounter, SleepForLimiter,
+                                  nullptr};
     WaitForFrameEnd(g_limiter, clock);
   }
 }

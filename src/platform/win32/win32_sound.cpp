@@ -2,9 +2,12 @@
 // start plays the buffer once from its first sample, so starting a sound that
 // still plays restarts it; different buffers mix. Without a device every call
 // is silent.
+// windows.h comes first: the other two build on it.
+// clang-format off
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
+// clang-format on
 
 #include <cstring>
 
@@ -89,7 +92,8 @@ bool LoadSoundFromWav(int number, const std::uint8_t* data, std::size_t size) {
   DSBUFFERDESC desc{};
   desc.dwSize = sizeof(desc);
   desc.dwFlags = DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
-  desc.dwBufferBytes = static_cast<DWORD>(wav.sampleBytes < DSBSIZE_MIN ? DSBSIZE_MIN : wav.sampleBytes);
+  desc.dwBufferBytes =
+      static_cast<DWORD>(wav.sampleBytes < DSBSIZE_MIN ? DSBSIZE_MIN : wav.sampleBytes);
   desc.lpwfxFormat = &format;
   IDirectSoundBuffer* buffer = nullptr;
   if (FAILED(g_sound.device->CreateSoundBuffer(&desc, &buffer, nullptr))) return false;
