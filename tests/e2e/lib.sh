@@ -48,20 +48,31 @@ e2e_start_display() {
   return 1
 }
 
-# A private HOME whose ALSA default device writes everything played to capture.wav.
+# A private HOME whose ALSA default device records everything played. With the
+# native tool sound_pacer built, each sound stream is recorded at its own rate
+# into $E2E_OUT/sound/ (Wine is then held to real time, so the recording's
+# timing is the wall clock's); without it, into $E2E_OUT/capture.wav as fast as
+# Wine mixes.
+E2E_TOOLS=${E2E_TOOLS:-$E2E_BUILD/native/bin}
 e2e_capture_sound() {
   export HOME="$E2E_OUT/home"
-  mkdir -p "$HOME"
-  E2E_CAPTURE="$E2E_OUT/capture.wav"
+  mkdir -p "$HOME" "$E2E_OUT/sound"
+  local target="$E2E_OUT/capture.wav"
+  if [ -x "$E2E_TOOLS/sound_pacer" ]; then
+    target="|$E2E_TOOLS/sound_pacer $E2E_OUT/sound"
+  fi
   cat >"$HOME/.asoundrc" <<ASOUND
 pcm.!default {
   type file
   slave.pcm "null"
-  file "$E2E_CAPTURE"
+  file "$target"
   format "wav"
 }
 ASOUND
 }
+
+# The recordings of this case, one file a line.
+e2e_recordings() { ls "$E2E_OUT"/sound/*.wav "$E2E_OUT"/capture.wav 2>/dev/null; }
 
 # Creates the shared Wine prefix once.
 e2e_prepare_prefix() {
@@ -124,7 +135,7 @@ e2e_wait_exit() {
 # WxH = $1 (e.g. 798x405); prints the window id.
 e2e_wait_window_size() {
   local size=$1 limit=$2 i id
-  for i in $(seq 1 $((limit * 5))); do
+  for i in $(seq 0 $((limit * 5))); do
     for id in $(xdotool search --onlyvisible --class 'diskintro' 2>/dev/null); do
       if [ "$(e2e_window_size "$id")" = "$size" ]; then
         echo "$id"
@@ -210,4 +221,22 @@ e2e_point_at() {
   h=${geometry#*x}
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
   sleep 0.3
+}
+
+# Presses key $1, then waits until the command after it succeeds (up to 4 s a
+# try, 5 tries). Without a window manager a key may reach no window of ours;
+# the launcher reads its keys after the next event, so each retry nudges the
+# pointer by one pixel to send it one.
+e2e_press_until() {
+  local key=$1 try i
+  shift
+  for try in 1 2 3 4 5; do
+    xdotool key "$key"
+    for i in $(seq 1 20); do
+      if "$@" >/dev/null 2>&1; then return 0; fi
+      sleep 0.2
+    done
+    xdotool mousemove_relative -- $((try % 2 ? 1 : -1)) 0
+  done
+  return 1
 }

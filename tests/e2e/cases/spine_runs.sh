@@ -15,12 +15,11 @@ launcher_up() {
 # Run 1: F2, then Escape in the demo window.
 if launcher_up; then
   e2e_log "launcher window $E2E_LAUNCHER"
-  e2e_key F2
-  if demo=$(e2e_wait_window_size 640x400 30); then
+  if e2e_press_until F2 e2e_wait_window_size 640x400 1 && demo=$(e2e_wait_window_size 640x400 5); then
     e2e_log "demo window $demo"
     e2e_point_at "$demo"
     sleep 6
-    e2e_key Escape
+    e2e_press_until Escape test -f "$E2E_OUT/exit_code"
     code=$(e2e_wait_exit 30)
     e2e_check "F2 then Escape ends with exit code 0 (got $code)" test "$code" = 0
   else
@@ -38,7 +37,7 @@ if launcher_up; then
   sleep 2
   e2e_check "Alt+F4 leaves the launcher running" e2e_program_running
   e2e_check "Alt+F4 leaves the launcher window shown" e2e_wait_window_size 798x405 2
-  e2e_key Escape
+  e2e_press_until Escape test -f "$E2E_OUT/exit_code"
   code=$(e2e_wait_exit 30)
   e2e_check "Escape in the launcher ends with exit code 0 (got $code)" test "$code" = 0
 else
@@ -48,17 +47,8 @@ e2e_cleanup_program
 
 # Run 3: F1 gets past the launcher: the launcher window goes away.
 if launcher_up; then
-  e2e_key F1
-  gone=no
-  for i in $(seq 1 50); do
-    if ! xdotool search --onlyvisible --class diskintro 2>/dev/null | while read -r id; do
-         [ "$(e2e_window_size "$id")" = 798x405 ] && echo found; done | grep -q found; then
-      gone=yes
-      break
-    fi
-    sleep 0.2
-  done
-  e2e_check "F1 closes the launcher" test "$gone" = yes
+  launcher_gone() { ! e2e_wait_window_size 798x405 0; }
+  e2e_check "F1 closes the launcher" e2e_press_until F1 launcher_gone
   # Xvfb offers no 640x480, 32-bit, 60 Hz mode: answer the question with No.
   if box=$(e2e_wait_window_named Sorry 15); then
     e2e_point_at "$box"
