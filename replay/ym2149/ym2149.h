@@ -1,0 +1,66 @@
+// The YM2149 programmable sound generator as the Atari ST uses it: three square-wave
+// tone channels, one noise generator, one 32-step envelope generator, a mixer and a
+// 32-level DAC per channel. One state struct and free functions.
+//
+// The chip's counters advance at clock / 8 (250 kHz at 2 MHz); ym_step runs one such
+// tick. ym_render produces output samples at the chosen rate, each the average of the
+// chip's output over the ticks (and fractions of ticks) that the sample spans.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint32_t kYmClockAtariSt = 2005312;  // PAL STF: 8.021247 MHz / 4
+inline constexpr uint32_t kYmDefaultSampleRate = 44100;
+
+struct Ym2149 {
+  uint8_t regs[16] = {};  // as written, before the read-back masks
+
+  // Generators, each advanced once per tick.
+  uint16_t tone_count[3] = {};
+  uint8_t tone_out[3] = {};
+  uint16_t noise_count = 0;
+  uint8_t noise_prescale = 0;  // the LFSR shifts on every second prescaler toggle
+  uint32_t lfsr = 1;           // 17 bits; bit 0 is the noise output
+  uint16_t env_count = 0;
+  uint8_t env_step = 0;        // 0..31 within the current ramp
+  uint8_t env_rising = 0;      // 1 while the ramp goes 0 -> 31
+  uint8_t env_holding = 0;     // the shape has ended on a constant level
+  uint8_t env_level = 0;       // 0..31
+
+  // Sample-rate conversion, in units where one tick lasts 8 * sample_rate and one
+  // output sample lasts clock_hz.
+  uint32_t clock_hz = kYmClockAtariSt;
+  uint32_t sample_rate = kYmDefaultSampleRate;
+  uint64_t tick_left = 0;      // units of the current tick not yet rendered
+};
+
+// Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default.
+void ym_init(Ym2149& ym, uint32_t clock_hz = kYmClockAtariSt,
+             uint32_t sample_rate = kYmDefaultSampleRate);
+
+// Power-on state: all registers 0, counters and outputs cleared, noise seed 1.
+void ym_reset(Ym2149& ym);
+
+// Register access. Unused high bits of a register are not kept; writing R13 restarts
+// the envelope even with the same value. Registers beyond 15 are not decoded by the
+// chip: writes are ignored and reads give 0xFF.
+void ym_write(Ym2149& ym, int reg, uint8_t value);
+uint8_t ym_read(const Ym2149& ym, int reg);
+
+// One tick of clock / 8.
+void ym_step(Ym2149& ym);
+
+// The channel's DAC index right now (0..31): its amplitude gated by the mixer.
+int ym_channel_output(const Ym2149& ym, int channel);
+
+// The channel's current amplitude for a level meter, 0..15 (fixed level or envelope),
+// whether or not the mixer lets it through at this instant. Out-of-range channels: 0.
+int ym_channel_level(const Ym2149& ym, int channel);
+
+// The normalised output of one DAC step (index 0..31), 0.0 .. 1.0.
+float ym_dac(int index);
+
+// Renders `count` mono samples in 0.0 .. 1.0 (the three channels' DAC values averaged;
+// the chip's output has a DC component that the caller may filter).
+void ym_render(Ym2149& ym, float* out, size_t count);
