@@ -54,8 +54,10 @@ uint32_t Bits(BitReader& r, int count) {
 
 // Fields of growing width; an all-ones value moves on to the next field.
 size_t LiteralCount(BitReader& r) {
-  static constexpr struct { int bits; uint32_t base; } kFields[] = {
-      {1, 1}, {2, 2}, {2, 5}, {3, 8}, {8, 15}, {15, 270}};
+  static constexpr struct {
+    int bits;
+    uint32_t base;
+  } kFields[] = {{1, 1}, {2, 2}, {2, 5}, {3, 8}, {8, 15}, {15, 270}};
   for (const auto& field : kFields) {
     const uint32_t v = Bits(r, field.bits);
     const uint32_t all_ones = (1u << field.bits) - 1;
@@ -65,8 +67,10 @@ size_t LiteralCount(BitReader& r) {
 }
 
 size_t MatchLength(BitReader& r) {
-  static constexpr struct { int bits; uint32_t base; } kByOnes[] = {
-      {0, 2}, {0, 3}, {1, 4}, {2, 6}, {10, 10}};
+  static constexpr struct {
+    int bits;
+    uint32_t base;
+  } kByOnes[] = {{0, 2}, {0, 3}, {1, 4}, {2, 6}, {10, 10}};
   int ones = 0;
   while (ones < 4 && Bit(r)) ++ones;
   return kByOnes[ones].base + Bits(r, kByOnes[ones].bits);
@@ -90,7 +94,8 @@ void UnchunkGroup(uint8_t* group) {
   for (int plane = 0; plane < 4; ++plane) {
     uint16_t p = 0;
     for (int k = 3; k >= 0; --k)
-      for (int bit = 15 - plane; bit >= 0; bit -= 4) p = static_cast<uint16_t>(p << 1 | (w[k] >> bit & 1));
+      for (int bit = 15 - plane; bit >= 0; bit -= 4)
+        p = static_cast<uint16_t>(p << 1 | (w[k] >> bit & 1));
     group[2 * plane] = static_cast<uint8_t>(p >> 8);
     group[2 * plane + 1] = static_cast<uint8_t>(p);
   }

@@ -12,10 +12,10 @@ namespace {
 constexpr size_t kMaxLiteralRun = 33037;
 constexpr size_t kMinMatch = 2;
 constexpr size_t kMaxMatch = 1033;
-constexpr size_t kMaxShortDistance = 576;   // longest reach of a 2-byte match
-constexpr size_t kMaxLongReach = 4382;      // a longer match reaches up to L + this
+constexpr size_t kMaxShortDistance = 576;  // longest reach of a 2-byte match
+constexpr size_t kMaxLongReach = 4382;     // a longer match reaches up to L + this
 constexpr size_t kWindow = kMaxMatch + kMaxLongReach;
-constexpr int kChainLimit = 256;            // candidates tried per position
+constexpr int kChainLimit = 256;  // candidates tried per position
 
 // Bits and bytes in decode order. The first element is a bit byte holding 7 data bits
 // above its sentinel; later bit bytes hold 8 and are added only when a bit no longer
@@ -50,8 +50,10 @@ void PutLiteralRun(StreamWriter& w, const uint8_t* run, size_t count) {
     return;
   }
   w.PutBit(1);
-  static constexpr struct { int bits; uint32_t base; } kFields[] = {
-      {1, 1}, {2, 2}, {2, 5}, {3, 8}, {8, 15}, {15, 270}};
+  static constexpr struct {
+    int bits;
+    uint32_t base;
+  } kFields[] = {{1, 1}, {2, 2}, {2, 5}, {3, 8}, {8, 15}, {15, 270}};
   for (const auto& field : kFields) {
     const uint32_t all_ones = (1u << field.bits) - 1;
     const size_t last = field.base + all_ones - (field.bits == 15 ? 0 : 1);

@@ -10,7 +10,8 @@ constexpr uint8_t kRegisterMask[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F,
                                        0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 uint16_t TonePeriod(const Ym2149& ym, int channel) {
-  const uint16_t period = static_cast<uint16_t>(ym.regs[2 * channel] | ym.regs[2 * channel + 1] << 8);
+  const uint16_t period =
+      static_cast<uint16_t>(ym.regs[2 * channel] | ym.regs[2 * channel + 1] << 8);
   return period ? period : 1;
 }
 

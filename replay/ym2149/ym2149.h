@@ -23,16 +23,16 @@ struct Ym2149 {
   uint8_t noise_prescale = 0;  // the LFSR shifts on every second prescaler toggle
   uint32_t lfsr = 1;           // 17 bits; bit 0 is the noise output
   uint16_t env_count = 0;
-  uint8_t env_step = 0;        // 0..31 within the current ramp
-  uint8_t env_rising = 0;      // 1 while the ramp goes 0 -> 31
-  uint8_t env_holding = 0;     // the shape has ended on a constant level
-  uint8_t env_level = 0;       // 0..31
+  uint8_t env_step = 0;     // 0..31 within the current ramp
+  uint8_t env_rising = 0;   // 1 while the ramp goes 0 -> 31
+  uint8_t env_holding = 0;  // the shape has ended on a constant level
+  uint8_t env_level = 0;    // 0..31
 
   // Sample-rate conversion, in units where one tick lasts 8 * sample_rate and one
   // output sample lasts clock_hz.
   uint32_t clock_hz = kYmClockAtariSt;
   uint32_t sample_rate = kYmDefaultSampleRate;
-  uint64_t tick_left = 0;      // units of the current tick not yet rendered
+  uint64_t tick_left = 0;  // units of the current tick not yet rendered
 };
 
 // Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default.

@@ -12,7 +12,8 @@ constexpr float kDac[32] = {
 
 float MixedOutput(const Ym2149& ym) {
   return (kDac[ym_channel_output(ym, 0)] + kDac[ym_channel_output(ym, 1)] +
-          kDac[ym_channel_output(ym, 2)]) * (1.0f / 3.0f);
+          kDac[ym_channel_output(ym, 2)]) *
+         (1.0f / 3.0f);
 }
 
 }  // namespace

@@ -174,6 +174,8 @@ TEST(IceDepack, DamagedInputGivesAStatus) {
       {"packed length beyond the data", FromHex("494345210000000f00000001 4190"),
        IceStatus::PackedLengthBeyondData},
       {"absurd unpacked length", FromHex("494345210000000e7fffffff 4190"), IceStatus::TooLarge},
+      {"more output than two stream bytes can hold", FromHex("494345210000000e00000400 4190"),
+       IceStatus::LengthsDisagree},
       {"first stream byte 0", FromHex("494345210000000e00000001 4100"), IceStatus::ZeroFirstByte},
       {"match before any data", FromHex("494345210000000e00000004 0040"),
        IceStatus::MatchSourceOutside},
@@ -198,7 +200,8 @@ TEST(IceDepack, EveryTruncationOfARealStreamFailsCleanly) {
   // Cutting the stream anywhere while keeping a consistent header must give a status
   // (never a crash or an out-of-bounds read, which the sanitizer build would report).
   std::vector<uint8_t> data;
-  for (int i = 0; i < 3000; ++i) data.push_back(static_cast<uint8_t>("ice cream "[i % 10] + i / 700));
+  for (int i = 0; i < 3000; ++i)
+    data.push_back(static_cast<uint8_t>("ice cream "[i % 10] + i / 700));
   std::vector<uint8_t> packed;
   ASSERT_EQ(ice_pack(data.data(), data.size(), &packed), IceStatus::Ok);
   for (size_t cut = 1; cut < packed.size() - 12; ++cut) {

@@ -119,7 +119,8 @@ TEST(IcePack, SampleTextPacksCloseToTheOriginalPacker) {
 
 TEST(IcePack, SamplePictureRoundTrips) {
   const auto raw_path = IceSampleDir() / "test_neo.raw";
-  if (!std::filesystem::exists(raw_path)) GTEST_SKIP() << "no test_neo sample in " << IceSampleDir();
+  if (!std::filesystem::exists(raw_path))
+    GTEST_SKIP() << "no test_neo sample in " << IceSampleDir();
   ExpectRoundTrip(ReadFile(raw_path), "test_neo");
 }
 

@@ -28,7 +28,7 @@ std::vector<int> Ramps(const std::string& pattern) {
 }
 
 TEST(Ym2149Envelope, FirstSixtyFourStepsOfEveryShape) {
-  const char* shapes[16] = {"\\_", "\\_", "\\_", "\\_", "/_", "/_", "/_", "/_",
+  const char* shapes[16] = {"\\_",  "\\_", "\\_", "\\_", "/_", "/_", "/_",  "/_",
                             "\\\\", "\\_", "\\/", "\\^", "//", "/^", "/\\", "/_"};
   for (int shape = 0; shape < 16; ++shape) {
     Ym2149 ym = EnvelopeChip(1, static_cast<uint8_t>(shape));

@@ -29,7 +29,7 @@ Ym2149 ChannelA(uint8_t mixer, uint16_t tone_period, uint8_t noise_period) {
   return ym;
 }
 
-constexpr uint8_t kToneOnly = 0b111110;   // active low: tone A on, everything else off
+constexpr uint8_t kToneOnly = 0b111110;  // active low: tone A on, everything else off
 constexpr uint8_t kNoiseOnly = 0b110111;
 constexpr uint8_t kBoth = 0b110110;
 constexpr uint8_t kNeither = 0b111111;
@@ -75,8 +75,7 @@ TEST(Ym2149Noise, SequenceFromSeedOne) {
   // Seed 1 gives output 1; the feedback (bit 0 xor bit 3) enters at bit 16 and takes 16
   // more steps to reach bit 0, then it meets the feedback of the first step again.
   const auto bits = NoiseBits(20);
-  const std::vector<int> expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+  const std::vector<int> expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
   EXPECT_EQ(bits, expected);
 }
 

@@ -30,11 +30,11 @@ TEST(Ym2149Render, ToneFrequencyIsClockOverSixteenPeriods) {
     uint32_t rate;
     uint16_t period;
   } cases[] = {
-      {2000000, 44100, 250},            // 500 Hz
-      {2000000, 44100, 1000},           // 125 Hz
-      {2000000, 48000, 71},             // 1760.6 Hz
-      {kYmClockAtariSt, 44100, 284},    // 441.3 Hz, the ST's A
-      {kYmClockAtariSt, 22050, 3000},   // 41.8 Hz
+      {2000000, 44100, 250},           // 500 Hz
+      {2000000, 44100, 1000},          // 125 Hz
+      {2000000, 48000, 71},            // 1760.6 Hz
+      {kYmClockAtariSt, 44100, 284},   // 441.3 Hz, the ST's A
+      {kYmClockAtariSt, 22050, 3000},  // 41.8 Hz
   };
   for (const auto& c : cases) {
     Ym2149 ym = MakeChip(c.clock, c.rate);
