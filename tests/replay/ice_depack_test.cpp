@@ -113,6 +113,12 @@ TEST(IceDepack, PictureModeOfOlderPackersHasNoLengthBit) {
   ASSERT_EQ(ice_depack(old_file.data(), old_file.size(), &old_out), IceStatus::Ok);
   ASSERT_EQ(ice_depack(new_file.data(), new_file.size(), &new_out), IceStatus::Ok);
   EXPECT_TRUE(old_out == new_out);
+  ASSERT_EQ(old_out.size(), 32000u);
+  EXPECT_EQ(std::vector<uint8_t>(old_out.end() - 8, old_out.end()), kPlanarGroup);
+  // The first group, six run bytes and two literals, went through the transform too.
+  EXPECT_NE(std::vector<uint8_t>(old_out.begin(), old_out.begin() + 6),
+            std::vector<uint8_t>(6, static_cast<uint8_t>(literals[0])));
+
   // Padding after the flag that reads as a length bit 1, with no room left for a 16-bit
   // count, is no count either: the same data as a 5-byte run and 31995 literals leaves
   // two spare bits after the flag; the first is set.
@@ -124,11 +130,6 @@ TEST(IceDepack, PictureModeOfOlderPackersHasNoLengthBit) {
   ASSERT_EQ(ice_depack(cut_count_file.data(), cut_count_file.size(), &cut_count_out),
             IceStatus::Ok);
   EXPECT_TRUE(cut_count_out == old_out);
-  ASSERT_EQ(old_out.size(), 32000u);
-  EXPECT_EQ(std::vector<uint8_t>(old_out.end() - 8, old_out.end()), kPlanarGroup);
-  // The first group, six run bytes and two literals, went through the transform too.
-  EXPECT_NE(std::vector<uint8_t>(old_out.begin(), old_out.begin() + 6),
-            std::vector<uint8_t>(6, static_cast<uint8_t>(literals[0])));
 }
 
 TEST(IceDepack, LongWordStreamOfThe21xPackers) {
