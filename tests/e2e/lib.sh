@@ -105,7 +105,7 @@ e2e_start_program() {
     cd "$E2E_OUT" || exit 1
     wine64 "$E2E_EXE" >>"$E2E_OUT/program.log" 2>&1
     echo $? >"$E2E_OUT/exit_code"
-  ) &
+  ) </dev/null >/dev/null 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_PIDS+=("$E2E_PROGRAM_PID")
 }
@@ -239,4 +239,33 @@ e2e_press_until() {
     xdotool mousemove_relative -- $((try % 2 ? 1 : -1)) 0
   done
   return 1
+}
+
+# Starts the program and waits for its launcher (798x405), whose id goes to
+# E2E_LAUNCHER. Not for $(...): the program must start in the case's own shell.
+e2e_start_launcher() {
+  e2e_start_program
+  E2E_LAUNCHER=$(e2e_wait_window_size 798x405 90) || return 1
+  e2e_point_at "$E2E_LAUNCHER"
+}
+
+# From a shown launcher, F2 to the demo window (640x400); prints its id.
+e2e_choose_window() {
+  local id
+  e2e_press_until F2 e2e_wait_window_size 640x400 0 || return 1
+  id=$(e2e_wait_window_size 640x400 2) || return 1
+  echo "$id"
+}
+
+# Starts the program and goes on to the demo window; fails the case if either
+# window does not come. Sets E2E_LAUNCHER and E2E_DEMO.
+e2e_open_demo_window() {
+  if ! e2e_start_launcher; then
+    e2e_fail "no launcher window"
+    e2e_finish
+  fi
+  if ! E2E_DEMO=$(e2e_choose_window); then
+    e2e_fail "F2 did not open a 640x400 window"
+    e2e_finish
+  fi
 }

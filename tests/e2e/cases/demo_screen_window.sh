@@ -4,22 +4,8 @@
 . "$(dirname "$0")/../lib.sh"
 e2e_init demo_screen_window
 
-e2e_start_program
-if ! e2e_wait_window_size 798x405 90 >/dev/null; then
-  e2e_fail "no launcher window"
-  e2e_finish
-fi
-sleep 1
-window=""
-for try in 1 2 3 4 5; do
-  e2e_key F2
-  window=$(e2e_wait_window_size 640x400 4) && break
-  xdotool mousemove 500 $((500 + try))  # the pointer over the launcher takes the keys
-done
-if [ -z "$window" ]; then
-  e2e_fail "F2 did not open a 640x400 window"
-  e2e_finish
-fi
+e2e_open_demo_window
+window=$E2E_DEMO
 opened=$(date +%s)
 
 read -r dw dh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')

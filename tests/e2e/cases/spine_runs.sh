@@ -6,16 +6,14 @@
 e2e_init spine_runs
 
 launcher_up() {
-  e2e_start_program
-  E2E_LAUNCHER=$(e2e_wait_window_size 798x405 60) || return 1
-  e2e_point_at "$E2E_LAUNCHER"
+  e2e_start_launcher || return 1
   sleep 1
 }
 
 # Run 1: F2, then Escape in the demo window.
 if launcher_up; then
   e2e_log "launcher window $E2E_LAUNCHER"
-  if e2e_press_until F2 e2e_wait_window_size 640x400 1 && demo=$(e2e_wait_window_size 640x400 5); then
+  if demo=$(e2e_choose_window); then
     e2e_log "demo window $demo"
     e2e_point_at "$demo"
     sleep 6
