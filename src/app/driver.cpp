@@ -2,13 +2,13 @@
 
 #include "app/assets.h"
 #include "effects/effects.h"
+#include "effects/effects_frame.h"
 #include "launcher/credit_lines.h"
 #include "launcher/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
 #include "platform/images.h"
 #include "platform/random.h"
-#include "platform/screen.h"
 #include "platform/system.h"
 #include "screen/depacker.h"
 #include "screen/screen_setup.h"
@@ -90,12 +90,7 @@ void ChangePhase() {
 [[noreturn]] void RunFrames() {
   for (;;) {
     DispatchOnePendingEvent();
-    ClearScreen(Rgb(0, 0, 0));
-    UpdateTubeStrip();
-    DrawBigLetterScroller();
-    DrawTubeFrontHalf();
-    DrawScrollines();
-    AdvanceBarAngles();
+    DrawEffectsFrame();  // clear, tube and back half, big letters, front half, scrollines, bar angles
     FlipScreen();
     if (EscapePressed() != 0) EndProgram();
   }
