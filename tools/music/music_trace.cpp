@@ -1,8 +1,8 @@
 // music_trace FILE SUBTUNE SECONDS
 //
-// Prints the YM2149 registers after every PLAY call (50 per second) of an SNDH file,
-// packed with ICE! or not, with the tone periods read as note names: a way to see what
-// a tune plays without listening to it.
+// Prints the YM2149 registers after every PLAY call (50 per second) of an SNDH
+// file, packed with ICE! or not, with the tone periods read as note names: a
+// way to see what a tune plays without listening to it.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,8 @@ namespace {
 
 std::string NoteName(int period) {
   if (period <= 0) return "---";
-  static const char* kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+  static const char *kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                 "F#", "G-", "G#", "A-", "A#", "B-"};
   const double frequency = kYmClockAtariSt / (16.0 * period);
   const int note = static_cast<int>(std::lround(57 + 12 * std::log2(frequency / 440.0)));
   if (note < 0 || note > 119) return "???";
@@ -28,7 +29,7 @@ std::string NoteName(int period) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: music_trace FILE SUBTUNE SECONDS\n");
     return 2;
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const SndhRun run = RunSndh(data, std::atoi(argv[2]), std::atoi(argv[3]) * 50);
   for (size_t f = 0; f < run.frames.size(); ++f) {
-    const YmFrame& y = run.frames[f];
+    const YmFrame &y = run.frames[f];
     std::printf("%5zu", f);
     for (int c = 0; c < 3; ++c) {
       const bool tone = !(y.regs[7] & (1 << c)), noise = !(y.regs[7] & (8 << c));

@@ -1,13 +1,14 @@
-// Runs an SNDH file's INIT, PLAY and EXIT on the 68000 interpreter and records what
-// they write to the YM2149: enough to check a tune without rendering any sound.
+// Runs an SNDH file's INIT, PLAY and EXIT on the 68000 interpreter and records
+// what they write to the YM2149: enough to check a tune without rendering any
+// sound.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The sound chip's registers after one call, and whether R13 (which restarts the
-// envelope) was written during it.
+// The sound chip's registers after one call, and whether R13 (which restarts
+// the envelope) was written during it.
 struct YmFrame {
   uint8_t regs[16] = {};
   bool shape_written = false;
@@ -15,18 +16,19 @@ struct YmFrame {
 
 struct SndhRun {
   bool ok = false;
-  std::string error;           // why the run stopped, when !ok
+  std::string error;            // why the run stopped, when !ok
   std::vector<YmFrame> frames;  // one per PLAY call
-  YmFrame after_exit;          // the registers after EXIT
+  YmFrame after_exit;           // the registers after EXIT
 };
 
-// Loads `sndh` (unpacked) at an even address in 1 MB of RAM, calls INIT with d0 =
-// `subtune`, then PLAY `frames` times, then EXIT. A call that runs away (more than a
-// million instructions) or faults ends the run with an error.
-SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames);
+// Loads `sndh` (unpacked) at an even address in 1 MB of RAM, calls INIT with d0
+// = `subtune`, then PLAY `frames` times, then EXIT. A call that runs away (more
+// than a million instructions) or faults ends the run with an error.
+SndhRun RunSndh(const std::vector<uint8_t> &sndh, int subtune, int frames);
 
-// Channel 0..2 is heard in this frame: a volume (or the envelope) and tone or noise.
-bool YmChannelAudible(const YmFrame& frame, int channel);
+// Channel 0..2 is heard in this frame: a volume (or the envelope) and tone or
+// noise.
+bool YmChannelAudible(const YmFrame &frame, int channel);
 
 // The tone period of a channel, 12 bits.
-int YmTonePeriod(const YmFrame& frame, int channel);
+int YmTonePeriod(const YmFrame &frame, int channel);

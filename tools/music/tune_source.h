@@ -1,5 +1,5 @@
-// The text form of our tunes: instruments, patterns and songs, read into a model that
-// tune_assembly.h turns into an SNDH file.
+// The text form of our tunes: instruments, patterns and songs, read into a
+// model that tune_assembly.h turns into an SNDH file.
 //
 //   # comment
 //   title "Launcher tunes"          composer "..."         year 1990
@@ -11,10 +11,12 @@
 //     b: ...
 //     c: ...
 //
-// Lines that start with white space continue the statement above. In a table '/' marks
-// where it loops to (no '/' holds the last value). In a pattern '.' is an empty row,
-// '=' a note off, '@NAME' picks the instrument for the notes after it and TOKEN*N
-// repeats a row or an order entry. In an order list '|' marks where the song loops to.
+// Lines that start with white space continue the statement above. In a table
+// '/' marks where it loops to (no '/' holds the last value). In a pattern '.'
+// is an empty row,
+// '=' a note off, '@NAME' picks the instrument for the notes after it and
+// TOKEN*N repeats a row or an order entry. In an order list '|' marks where the
+// song loops to.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kTuneNoteCount = 95;   // C-0 .. A#7
+inline constexpr int kTuneNoteCount = 95;  // C-0 .. A#7
 inline constexpr uint8_t kRowEmpty = 0x00;
 inline constexpr uint8_t kRowOff = 0x7E;
 inline constexpr uint8_t kRowEnd = 0xFF;
@@ -84,7 +86,7 @@ struct TuneFile {
 };
 
 // Throws TuneError ("line N: ...") on anything it cannot use as it stands.
-TuneFile ParseTuneSource(const std::string& text);
+TuneFile ParseTuneSource(const std::string &text);
 
 // Note name "C-4", "F#2" to 0..94, or -1.
-int ParseNoteName(const std::string& token);
+int ParseNoteName(const std::string &token);
