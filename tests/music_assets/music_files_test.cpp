@@ -13,18 +13,18 @@
 namespace {
 
 struct MusicFile {
-  const char *name;
+  const char* name;
   int subtunes;
 };
 
-uint32_t BigEndian32(const std::vector<uint8_t> &b, size_t at) {
+uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 
 // Tags from offset 16 up to HDNS: name -> text (the two-letter tags keep their
 // digits in the name, e.g. "##06"). Sets `hdns_at` to HDNS's offset, or 0 if
 // there is none.
-std::map<std::string, std::string> ReadTags(const std::vector<uint8_t> &sndh, size_t *hdns_at) {
+std::map<std::string, std::string> ReadTags(const std::vector<uint8_t>& sndh, size_t* hdns_at) {
   std::map<std::string, std::string> tags;
   *hdns_at = 0;
   size_t at = 16;
@@ -135,7 +135,7 @@ TEST_P(MusicFileTest, EverySubtunePlaysOnAllChannelsLoopsAndStops) {
     int silent_run = 0, longest_silence = 0, notes = 0;
     std::vector<int> stream;
     for (size_t f = 0; f < run.frames.size(); ++f) {
-      const YmFrame &frame = run.frames[f];
+      const YmFrame& frame = run.frames[f];
       bool any = false;
       for (int c = 0; c < 3; ++c) {
         if (YmChannelAudible(frame, c)) {
@@ -163,7 +163,7 @@ TEST_P(MusicFileTest, EverySubtunePlaysOnAllChannelsLoopsAndStops) {
 INSTANTIATE_TEST_SUITE_P(
     Built, MusicFileTest,
     testing::Values(MusicFile{"launcher_music.ice", 6}, MusicFile{"demo_music.ice", 7}),
-    [](const testing::TestParamInfo<MusicFile> &info) {
+    [](const testing::TestParamInfo<MusicFile>& info) {
       return std::string(info.param.name).substr(0, std::string(info.param.name).find('_'));
     });
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path &path) {
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -24,7 +24,7 @@ inline bool HaveM68kBinutils() {
 
 // A fresh folder under the system's temporary folder, unique to this process
 // and name.
-inline std::filesystem::path TestWorkDir(const std::string &name) {
+inline std::filesystem::path TestWorkDir(const std::string& name) {
   return std::filesystem::temp_directory_path() /
          ("music_tests_" + std::to_string(::getpid()) + "_" + name);
 }

@@ -12,7 +12,7 @@ TEST(RegenerateMusic, MakeMusicReproducesBothBlobsByteForByte) {
   const std::string command = std::string("\"") + MAKE_MUSIC_PATH + "\" \"" +
                               DEMO_MUSIC_SOURCE_DIR + "\" \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char *name : {"launcher_music.ice", "demo_music.ice"}) {
+  for (const char* name : {"launcher_music.ice", "demo_music.ice"}) {
     const auto made = ReadBytes(out / name);
     EXPECT_FALSE(made.empty()) << name;
     EXPECT_TRUE(made == ReadBytes(fs::path(DEMO_ASSET_BUILT_DIR) / name))

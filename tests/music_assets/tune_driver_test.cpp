@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char *kFixture = R"(
+constexpr const char* kFixture = R"(
 title "Fixture"
 composer "Test"
 year "1990"
@@ -67,7 +67,7 @@ TEST_F(TuneDriverTest, NotesNoteOffTransposeAndOrderLoop) {
   };
   const int a4 = TuneNotePeriod(57), a5 = TuneNotePeriod(69);
   EXPECT_EQ(a4, 285);  // 2005312 / 16 / 440
-  for (const Expect &e :
+  for (const Expect& e :
        {Expect{0, a4, 10}, Expect{3, a4, 10}, Expect{4, a4, 0}, Expect{7, a4, 0}, Expect{8, a5, 10},
         Expect{12, a5, 0}, Expect{16, a5, 10}, Expect{24, a5, 10}}) {
     SCOPED_TRACE("frame " + std::to_string(e.frame));
@@ -89,14 +89,14 @@ TEST_F(TuneDriverTest, ArpeggioStepsEveryFrame) {
 
 TEST_F(TuneDriverTest, NoiseDrumThenEnvelopeBuzzer) {
   const SndhRun run = Run(1, 8);
-  const YmFrame &drum = run.frames[0];
+  const YmFrame& drum = run.frames[0];
   EXPECT_EQ(drum.regs[7] & 0x24, 0x04) << "channel C: noise on, tone off";
   EXPECT_EQ(drum.regs[6], 5);
   EXPECT_EQ(drum.regs[10], 15);
   EXPECT_EQ(run.frames[1].regs[6], 7);
   EXPECT_EQ(run.frames[1].regs[10], 15);
 
-  const YmFrame &buzz = run.frames[2];
+  const YmFrame& buzz = run.frames[2];
   EXPECT_TRUE(buzz.shape_written);
   EXPECT_EQ(buzz.regs[13], 8);
   EXPECT_EQ(buzz.regs[10], 16) << "envelope mode";
@@ -138,6 +138,26 @@ TEST_F(TuneDriverTest, SubtuneNumbersOutsideTheListPlayTheFirst) {
     }
   }
   EXPECT_NE(YmTonePeriod(Run(2, 1).frames[0], 1), YmTonePeriod(first.frames[0], 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The probe itself ends a run that cannot go on with a reason instead of hanging.
+TEST(SndhProbe, ReportsFilesThatCannotRun) {
+  EXPECT_EQ(RunSndh({}, 1, 1).error, "not an SNDH image of a usable size");
+  std::vector<uint8_t> endless(64, 0);
+  const uint8_t header[] = {0x60, 0xFE, 0, 0, 0x4E, 0x75, 0,   0,
+                            0x4E, 0x75, 0, 0, 'S',  'N',  'D', 'H'};
+  std::copy(std::begin(header), std::end(header), endless.begin());  // INIT: BRA.S to itself
+  const SndhRun run = RunSndh(endless, 1, 1);
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("did not return"), std::string::npos) << run.error;
+  std::vector<uint8_t> illegal = endless;
+  illegal[0] = 0x4A;  // ILLEGAL
+  illegal[1] = 0xFC;
+  EXPECT_NE(RunSndh(illegal, 1, 1).error.find("exception"), std::string::npos);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr const char *kHead = "title \"T\"\ncomposer \"C\"\nyear \"1990\"\ninstrument i vol=9\n";
-constexpr const char *kSong = "song \"s\"\n  a: p\n  b: p\n  c: p\n";
+constexpr const char* kHead = "title \"T\"\ncomposer \"C\"\nyear \"1990\"\ninstrument i vol=9\n";
+constexpr const char* kSong = "song \"s\"\n  a: p\n  b: p\n  c: p\n";
 
-std::string ErrorOf(const std::string &body) {
+std::string ErrorOf(const std::string& body) {
   try {
     TuneAssemblySource(ParseTuneSource(kHead + body), "player.s");
-  } catch (const TuneError &error) {
+  } catch (const TuneError& error) {
     return error.what();
   }
   return "";
@@ -28,7 +28,7 @@ TEST(TuneSource, ReadsRowsRepeatsTablesAndOrders) {
                       "  B-0\n" +
                       "song \"s\" speed=3\n  a: p | p-2*2\n  b: p | p*2\n  c: p | p p\n");
   ASSERT_EQ(tune.patterns.size(), 1u);
-  const auto &rows = tune.patterns[0].rows;
+  const auto& rows = tune.patterns[0].rows;
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0].code, 1 + 48);
   EXPECT_EQ(rows[1].code, kRowEmpty);
@@ -36,12 +36,12 @@ TEST(TuneSource, ReadsRowsRepeatsTablesAndOrders) {
   EXPECT_EQ(rows[4].code, 1 + 94);
   EXPECT_EQ(rows[4].instrument, 1);
   EXPECT_EQ(rows[5].code, 1 + 11);
-  const TuneInstrument &k = tune.instruments[1];
+  const TuneInstrument& k = tune.instruments[1];
   EXPECT_EQ(k.volume.values, (std::vector<int>{15, 10, 8, 6}));
   EXPECT_EQ(k.volume.loop, 2);
   EXPECT_EQ(k.arpeggio.loop, 0);
   EXPECT_EQ(k.noise.loop, 0);  // no '/': the last value holds
-  const TuneSong &song = tune.songs[0];
+  const TuneSong& song = tune.songs[0];
   EXPECT_EQ(song.speed, 3);
   ASSERT_EQ(song.channels[0].entries.size(), 3u);
   EXPECT_EQ(song.channels[0].loop, 1);
@@ -50,8 +50,8 @@ TEST(TuneSource, ReadsRowsRepeatsTablesAndOrders) {
 
 TEST(TuneSource, RefusesWhatItCannotUse) {
   struct Case {
-    const char *body;
-    const char *message;
+    const char* body;
+    const char* message;
   };
   const Case cases[] = {
       {"pattern p @x C-4\n", "unknown instrument @x"},
@@ -79,7 +79,7 @@ TEST(TuneSource, RefusesWhatItCannotUse) {
       {"pattern p @i G-7\nsong \"s\"\n  a: p+5\n  b: p\n  c: p\n", "leaves the note range"},
       {"pattern p @i C-4\n", "no song"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::string body = c.body;
     // Bodies without a pattern get a playable pattern and song after them.
     const bool complete = body.find("pattern ") != std::string::npos;

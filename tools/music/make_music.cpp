@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--sndh")) {
     std::fprintf(stderr, "usage: make_music SOURCE_DIR OUT_DIR [--sndh]\n");
     return 2;
@@ -37,17 +37,17 @@ int main(int argc, char **argv) {
         throw TuneError(name + ": packing failed: " + ice_status_text(packed_status));
       }
       std::ofstream(out_dir / (name + "_music.ice"), std::ios::binary)
-          .write(reinterpret_cast<const char *>(packed.data()),
+          .write(reinterpret_cast<const char*>(packed.data()),
                  static_cast<std::streamsize>(packed.size()));
       if (write_sndh) {
         std::ofstream(out_dir / (name + "_music.sndh"), std::ios::binary)
-            .write(reinterpret_cast<const char *>(sndh.data()),
+            .write(reinterpret_cast<const char*>(sndh.data()),
                    static_cast<std::streamsize>(sndh.size()));
       }
       std::printf("%s_music.ice: %zu bytes packed, %zu unpacked\n", name.c_str(), packed.size(),
                   sndh.size());
     }
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "make_music: %s\n", error.what());
     status = 1;
   }

@@ -19,7 +19,7 @@ namespace {
 
 std::string NoteName(int period) {
   if (period <= 0) return "---";
-  static const char *kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-",
+  static const char* kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                  "F#", "G-", "G#", "A-", "A#", "B-"};
   const double frequency = kYmClockAtariSt / (16.0 * period);
   const int note = static_cast<int>(std::lround(57 + 12 * std::log2(frequency / 440.0)));
@@ -27,11 +27,51 @@ std::string NoteName(int period) {
   return std::string(kNames[note % 12]) + std::to_string(note / 12);
 }
 
+// Plays the recorded registers through the emulated chip, one frame per 1/50 s, with
+// the DC part removed, and writes a 16-bit mono WAV file.
+bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
+  Ym2149 ym;
+  ym_init(ym);
+  const size_t per_frame = kYmDefaultSampleRate / 50;
+  std::vector<float> samples(frames.size() * per_frame);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    for (int r = 0; r < 13; ++r) ym_write(ym, r, frames[f].regs[r]);
+    if (frames[f].shape_written) ym_write(ym, 13, frames[f].regs[13]);
+    ym_render(ym, &samples[f * per_frame], per_frame);
+  }
+  std::vector<int16_t> pcm(samples.size());
+  float dc = samples.empty() ? 0.0f : samples[0];
+  for (size_t i = 0; i < samples.size(); ++i) {
+    dc += (samples[i] - dc) * 0.0005f;  // a slow high-pass
+    const float v = std::fmax(-1.0f, std::fmin(1.0f, samples[i] - dc));
+    pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+  }
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return false;
+  auto put32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, out); };  // little-endian host
+  auto put16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, out); };
+  const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+  std::fwrite("RIFF", 1, 4, out);
+  put32(36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, out);
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(kYmDefaultSampleRate);
+  put32(kYmDefaultSampleRate * 2);
+  put16(2);
+  put16(16);
+  std::fwrite("data", 1, 4, out);
+  put32(bytes);
+  std::fwrite(pcm.data(), 2, pcm.size(), out);
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
-int main(int argc, char **argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: music_trace FILE SUBTUNE SECONDS\n");
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: music_trace FILE SUBTUNE SECONDS [OUT.wav]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -47,7 +87,7 @@ int main(int argc, char **argv) {
   }
   const SndhRun run = RunSndh(data, std::atoi(argv[2]), std::atoi(argv[3]) * 50);
   for (size_t f = 0; f < run.frames.size(); ++f) {
-    const YmFrame &y = run.frames[f];
+    const YmFrame& y = run.frames[f];
     std::printf("%5zu", f);
     for (int c = 0; c < 3; ++c) {
       const bool tone = !(y.regs[7] & (1 << c)), noise = !(y.regs[7] & (8 << c));
@@ -56,6 +96,10 @@ int main(int argc, char **argv) {
     }
     std::printf("  n%2d e%4d%s\n", y.regs[6] & 31, y.regs[11] | y.regs[12] << 8,
                 y.shape_written ? " R13" : "");
+  }
+  if (argc == 5 && !WriteWav(run.frames, argv[4])) {
+    std::fprintf(stderr, "music_trace: cannot write %s\n", argv[4]);
+    return 1;
   }
   if (!run.ok) {
     std::fprintf(stderr, "music_trace: %s\n", run.error.c_str());

@@ -21,7 +21,7 @@ struct Machine {
 
 bool IsYm(uint32_t address) { return (address & 0xFFFF00) == 0xFF8800; }
 
-void YmWrite(Machine &m, uint32_t address, uint8_t value) {
+void YmWrite(Machine& m, uint32_t address, uint8_t value) {
   if ((address & 2) == 0) {
     m.ym_select = value;
   } else if (m.ym_select < 16) {
@@ -30,19 +30,19 @@ void YmWrite(Machine &m, uint32_t address, uint8_t value) {
   }
 }
 
-uint8_t Read8(void *user, uint32_t address) {
-  Machine &m = *static_cast<Machine *>(user);
+uint8_t Read8(void* user, uint32_t address) {
+  Machine& m = *static_cast<Machine*>(user);
   if (address < kRamSize) return m.ram[address];
   if (IsYm(address) && (address & 3) == 0) return m.ym_select < 16 ? m.ym.regs[m.ym_select] : 0xFF;
   return 0xFF;
 }
 
-uint16_t Read16(void *user, uint32_t address) {
+uint16_t Read16(void* user, uint32_t address) {
   return static_cast<uint16_t>(Read8(user, address) << 8 | Read8(user, address + 1));
 }
 
-void Write8(void *user, uint32_t address, uint8_t value) {
-  Machine &m = *static_cast<Machine *>(user);
+void Write8(void* user, uint32_t address, uint8_t value) {
+  Machine& m = *static_cast<Machine*>(user);
   if (address < kRamSize) {
     m.ram[address] = value;
   } else if (IsYm(address) && (address & 1) == 0) {
@@ -50,8 +50,8 @@ void Write8(void *user, uint32_t address, uint8_t value) {
   }
 }
 
-void Write16(void *user, uint32_t address, uint16_t value) {
-  Machine &m = *static_cast<Machine *>(user);
+void Write16(void* user, uint32_t address, uint16_t value) {
+  Machine& m = *static_cast<Machine*>(user);
   if (address < kRamSize) {
     m.ram[address] = static_cast<uint8_t>(value >> 8);
     m.ram[address + 1] = static_cast<uint8_t>(value);
@@ -61,7 +61,7 @@ void Write16(void *user, uint32_t address, uint16_t value) {
 }
 
 // Calls the entry at `offset` of the file and runs until it returns.
-bool Call(Machine &m, M68k &cpu, uint32_t offset, int d0, std::string *error) {
+bool Call(Machine& m, M68k& cpu, uint32_t offset, int d0, std::string* error) {
   cpu.d[0] = static_cast<uint32_t>(d0) & 0xFFFF;
   for (int i = 1; i < 8; ++i) cpu.d[i] = 0;
   for (int i = 0; i < 7; ++i) cpu.a[i] = 0;
@@ -90,7 +90,7 @@ bool Call(Machine &m, M68k &cpu, uint32_t offset, int d0, std::string *error) {
 
 }  // namespace
 
-SndhRun RunSndh(const std::vector<uint8_t> &sndh, int subtune, int frames) {
+SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames) {
   SndhRun run;
   if (sndh.size() < 16 || sndh.size() > kRamSize - kLoadAddress - 0x10000) {
     run.error = "not an SNDH image of a usable size";
@@ -124,7 +124,7 @@ SndhRun RunSndh(const std::vector<uint8_t> &sndh, int subtune, int frames) {
   return run;
 }
 
-bool YmChannelAudible(const YmFrame &frame, int channel) {
+bool YmChannelAudible(const YmFrame& frame, int channel) {
   const bool tone = (frame.regs[7] & (1 << channel)) == 0;
   const bool noise = (frame.regs[7] & (8 << channel)) == 0;
   const uint8_t amplitude = frame.regs[8 + channel] & 0x1F;
@@ -133,6 +133,6 @@ bool YmChannelAudible(const YmFrame &frame, int channel) {
   return amplitude != 0 && (tone || noise);
 }
 
-int YmTonePeriod(const YmFrame &frame, int channel) {
+int YmTonePeriod(const YmFrame& frame, int channel) {
   return (frame.regs[2 * channel + 1] & 0x0F) << 8 | frame.regs[2 * channel];
 }

@@ -24,11 +24,11 @@ struct SndhRun {
 // Loads `sndh` (unpacked) at an even address in 1 MB of RAM, calls INIT with d0
 // = `subtune`, then PLAY `frames` times, then EXIT. A call that runs away (more
 // than a million instructions) or faults ends the run with an error.
-SndhRun RunSndh(const std::vector<uint8_t> &sndh, int subtune, int frames);
+SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames);
 
 // Channel 0..2 is heard in this frame: a volume (or the envelope) and tone or
 // noise.
-bool YmChannelAudible(const YmFrame &frame, int channel);
+bool YmChannelAudible(const YmFrame& frame, int channel);
 
 // The tone period of a channel, 12 bits.
-int YmTonePeriod(const YmFrame &frame, int channel);
+int YmTonePeriod(const YmFrame& frame, int channel);

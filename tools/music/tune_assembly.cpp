@@ -13,13 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path &path) {
+std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TuneError("cannot read " + path.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void EmitBytes(std::ostringstream &out, const std::vector<int> &bytes) {
+void EmitBytes(std::ostringstream& out, const std::vector<int>& bytes) {
   for (size_t i = 0; i < bytes.size(); i += 16) {
     out << "        .dc.b   ";
     for (size_t j = i; j < bytes.size() && j < i + 16; ++j) {
@@ -29,7 +29,7 @@ void EmitBytes(std::ostringstream &out, const std::vector<int> &bytes) {
   }
 }
 
-void EmitTable(std::ostringstream &out, const std::string &label, const TuneTable &table) {
+void EmitTable(std::ostringstream& out, const std::string& label, const TuneTable& table) {
   out << label << ":\n";
   std::vector<int> bytes = table.values;
   bytes.push_back(kTableLoopMark);
@@ -37,14 +37,14 @@ void EmitTable(std::ostringstream &out, const std::string &label, const TuneTabl
   EmitBytes(out, bytes);
 }
 
-std::string Offset(const std::string &label) { return label + "-music_data"; }
+std::string Offset(const std::string& label) { return label + "-music_data"; }
 
 // Every note a song can reach must lie within the period table.
-void CheckTransposes(const TuneFile &tune) {
+void CheckTransposes(const TuneFile& tune) {
   for (size_t s = 0; s < tune.songs.size(); ++s) {
-    for (const TuneChannel &channel : tune.songs[s].channels) {
-      for (const TuneOrderEntry &entry : channel.entries) {
-        for (const TuneRow &row : tune.patterns[entry.pattern].rows) {
+    for (const TuneChannel& channel : tune.songs[s].channels) {
+      for (const TuneOrderEntry& entry : channel.entries) {
+        for (const TuneRow& row : tune.patterns[entry.pattern].rows) {
           if (row.code == kRowEmpty || row.code == kRowOff) continue;
           const int note = row.code - 1 + entry.transpose;
           if (note < 0 || note >= kTuneNoteCount) {
@@ -66,7 +66,7 @@ uint16_t TuneNotePeriod(int note) {
   return static_cast<uint16_t>(std::min(period, 4095L));
 }
 
-std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_path) {
+std::string TuneAssemblySource(const TuneFile& tune, const std::string& player_path) {
   CheckTransposes(tune);
   std::ostringstream out;
   const size_t songs = tune.songs.size();
@@ -108,7 +108,7 @@ std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_p
   }
   out << "instrument_table:\n";
   for (size_t i = 0; i < tune.instruments.size(); ++i) {
-    const TuneInstrument &ins = tune.instruments[i];
+    const TuneInstrument& ins = tune.instruments[i];
     const std::string id = std::to_string(i);
     const int flags = (ins.buzz_shape >= 0 ? 1 : 0) | (ins.tone ? 0 : 2);
     out << "        .dc.w   " << Offset("vol_" + id) << "," << Offset("arp_" + id) << ","
@@ -123,7 +123,7 @@ std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_p
     out << "        .dc.w   " << Offset("pat_" + std::to_string(p)) << "\n";
   }
   for (size_t i = 0; i < tune.instruments.size(); ++i) {
-    const TuneInstrument &ins = tune.instruments[i];
+    const TuneInstrument& ins = tune.instruments[i];
     const std::string id = std::to_string(i);
     EmitTable(out, "vol_" + id, ins.volume);
     EmitTable(out, "arp_" + id, ins.arpeggio);
@@ -131,9 +131,9 @@ std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_p
   }
   for (size_t s = 0; s < songs; ++s) {
     for (int c = 0; c < 3; ++c) {
-      const TuneChannel &channel = tune.songs[s].channels[c];
+      const TuneChannel& channel = tune.songs[s].channels[c];
       std::vector<int> bytes;
-      for (const TuneOrderEntry &entry : channel.entries) {
+      for (const TuneOrderEntry& entry : channel.entries) {
         bytes.push_back(entry.pattern);
         bytes.push_back(entry.transpose);
       }
@@ -145,7 +145,7 @@ std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_p
   }
   for (size_t p = 0; p < tune.patterns.size(); ++p) {
     std::vector<int> bytes;
-    for (const TuneRow &row : tune.patterns[p].rows) {
+    for (const TuneRow& row : tune.patterns[p].rows) {
       bytes.push_back(row.code);
       if (row.code != kRowEmpty && row.code != kRowOff) bytes.push_back(row.instrument);
     }
@@ -163,7 +163,7 @@ std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_p
   return out.str();
 }
 
-std::vector<uint8_t> AssembleSndh(const std::string &source, const std::string &work_dir) {
+std::vector<uint8_t> AssembleSndh(const std::string& source, const std::string& work_dir) {
   const fs::path dir(work_dir);
   fs::create_directories(dir);
   const fs::path source_path = dir / "tune.s", object = dir / "tune.o", image = dir / "tune.sndh",
@@ -186,12 +186,13 @@ std::vector<uint8_t> AssembleSndh(const std::string &source, const std::string &
   return {bytes.begin(), bytes.end()};
 }
 
-std::vector<uint8_t> BuildSndhFromFile(const std::string &tune_path, const std::string &player_path,
-                                       const std::string &work_dir) {
+std::vector<uint8_t> BuildSndhFromFile(const std::string& tune_path, const std::string& player_path,
+                                       const std::string& work_dir) {
+  const std::string text = ReadFile(tune_path);
   TuneFile tune;
   try {
-    tune = ParseTuneSource(ReadFile(tune_path));
-  } catch (const TuneError &error) {
+    tune = ParseTuneSource(text);
+  } catch (const TuneError& error) {
     throw TuneError(tune_path + ": " + error.what());
   }
   return AssembleSndh(TuneAssemblySource(tune, fs::absolute(player_path).string()), work_dir);

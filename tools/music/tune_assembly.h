@@ -14,14 +14,14 @@
 uint16_t TuneNotePeriod(int note);
 
 // The complete assembler source. `player_path` is the file the source includes.
-std::string TuneAssemblySource(const TuneFile &tune, const std::string &player_path);
+std::string TuneAssemblySource(const TuneFile& tune, const std::string& player_path);
 
 // Assembles the source into a flat SNDH image. Throws TuneError with the
 // assembler's message when the tools are missing or the source does not
 // assemble. `work_dir` receives the intermediate files.
-std::vector<uint8_t> AssembleSndh(const std::string &source, const std::string &work_dir);
+std::vector<uint8_t> AssembleSndh(const std::string& source, const std::string& work_dir);
 
 // Reads a tune source file and the player next to it and returns the SNDH
 // image.
-std::vector<uint8_t> BuildSndhFromFile(const std::string &tune_path, const std::string &player_path,
-                                       const std::string &work_dir);
+std::vector<uint8_t> BuildSndhFromFile(const std::string& tune_path, const std::string& player_path,
+                                       const std::string& work_dir);

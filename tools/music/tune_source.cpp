@@ -12,12 +12,12 @@ struct Statement {
   std::vector<std::string> tokens;
 };
 
-[[noreturn]] void Fail(int line, const std::string &message) {
+[[noreturn]] void Fail(int line, const std::string& message) {
   throw TuneError("line " + std::to_string(line) + ": " + message);
 }
 
 // Splits into tokens; a quoted string is one token with its quotes kept.
-std::vector<std::string> Tokenize(const std::string &text, int line) {
+std::vector<std::string> Tokenize(const std::string& text, int line) {
   std::vector<std::string> tokens;
   size_t i = 0;
   while (i < text.size()) {
@@ -40,7 +40,7 @@ std::vector<std::string> Tokenize(const std::string &text, int line) {
   return tokens;
 }
 
-std::vector<Statement> SplitStatements(const std::string &text) {
+std::vector<Statement> SplitStatements(const std::string& text) {
   std::vector<Statement> statements;
   std::istringstream in(text);
   std::string line_text;
@@ -51,7 +51,7 @@ std::vector<Statement> SplitStatements(const std::string &text) {
     if (tokens.empty()) continue;
     const bool continues = std::isspace(static_cast<unsigned char>(line_text[0]));
     if (continues && !statements.empty()) {
-      auto &last = statements.back().tokens;
+      auto& last = statements.back().tokens;
       last.insert(last.end(), tokens.begin(), tokens.end());
     } else {
       statements.push_back({line, tokens});
@@ -60,9 +60,9 @@ std::vector<Statement> SplitStatements(const std::string &text) {
   return statements;
 }
 
-int ParseInt(const std::string &text, int line, int low, int high, const std::string &what) {
+int ParseInt(const std::string& text, int line, int low, int high, const std::string& what) {
   int value = 0;
-  const char *begin = text.data();
+  const char* begin = text.data();
   if (!text.empty() && text[0] == '+') ++begin;
   const auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size() || begin == ptr) {
@@ -75,7 +75,7 @@ int ParseInt(const std::string &text, int line, int low, int high, const std::st
   return value;
 }
 
-std::string ParseText(const std::string &token, int line) {
+std::string ParseText(const std::string& token, int line) {
   if (token.size() < 2 || token.front() != '"') Fail(line, "expected a quoted text, got " + token);
   const std::string text = token.substr(1, token.size() - 2);
   for (char c : text) {
@@ -85,8 +85,8 @@ std::string ParseText(const std::string &token, int line) {
 }
 
 // "15,14/13,12": '/' marks the loop start; without one the last value holds.
-TuneTable ParseTable(const std::string &text, int line, int low, int high,
-                     const std::string &what) {
+TuneTable ParseTable(const std::string& text, int line, int low, int high,
+                     const std::string& what) {
   TuneTable table;
   bool has_loop = false;
   std::string item;
@@ -116,14 +116,14 @@ TuneTable ParseTable(const std::string &text, int line, int low, int high,
   return table;
 }
 
-TuneInstrument ParseInstrument(const Statement &s) {
+TuneInstrument ParseInstrument(const Statement& s) {
   if (s.tokens.size() < 2) Fail(s.line, "instrument without a name");
   TuneInstrument ins;
   ins.name = s.tokens[1];
   ins.volume = {{15}, 0};
   ins.arpeggio = {{0}, 0};
   for (size_t i = 2; i < s.tokens.size(); ++i) {
-    const std::string &token = s.tokens[i];
+    const std::string& token = s.tokens[i];
     if (token == "notone") {
       ins.tone = false;
       continue;
@@ -159,7 +159,7 @@ TuneInstrument ParseInstrument(const Statement &s) {
 }
 
 // Splits "NAME*3" into NAME and 3.
-std::string SplitRepeat(const std::string &token, int line, int *count) {
+std::string SplitRepeat(const std::string& token, int line, int* count) {
   *count = 1;
   const size_t star = token.rfind('*');
   if (star == std::string::npos) return token;
@@ -169,7 +169,7 @@ std::string SplitRepeat(const std::string &token, int line, int *count) {
 
 }  // namespace
 
-int ParseNoteName(const std::string &token) {
+int ParseNoteName(const std::string& token) {
   static const std::string kNames = "C-C#D-D#E-F-F#G-G#A-A#B-";
   if (token.size() != 3 || token[2] < '0' || token[2] > '7') return -1;
   const size_t at = kNames.find(token.substr(0, 2));
@@ -178,15 +178,15 @@ int ParseNoteName(const std::string &token) {
   return note < kTuneNoteCount ? note : -1;
 }
 
-TuneFile ParseTuneSource(const std::string &text) {
+TuneFile ParseTuneSource(const std::string& text) {
   TuneFile file;
   std::map<std::string, int> instruments, patterns;
   const std::vector<Statement> statements = SplitStatements(text);
 
   // Instruments and patterns may be named before they are defined in a song, so
   // patterns and instruments are read first.
-  for (const Statement &s : statements) {
-    const std::string &key = s.tokens[0];
+  for (const Statement& s : statements) {
+    const std::string& key = s.tokens[0];
     if (key == "instrument") {
       TuneInstrument ins = ParseInstrument(s);
       if (instruments.count(ins.name)) Fail(s.line, "instrument " + ins.name + " defined twice");
@@ -194,8 +194,8 @@ TuneFile ParseTuneSource(const std::string &text) {
       file.instruments.push_back(ins);
     }
   }
-  for (const Statement &s : statements) {
-    const std::string &key = s.tokens[0];
+  for (const Statement& s : statements) {
+    const std::string& key = s.tokens[0];
     if (key == "title" || key == "composer" || key == "year") {
       if (s.tokens.size() != 2) Fail(s.line, key + " takes one quoted text");
       std::string value = ParseText(s.tokens[1], s.line);
@@ -243,7 +243,7 @@ TuneFile ParseTuneSource(const std::string &text) {
       int channel = -1;
       bool looped = false;
       for (size_t i = 2; i < s.tokens.size(); ++i) {
-        const std::string &token = s.tokens[i];
+        const std::string& token = s.tokens[i];
         if (token.rfind("speed=", 0) == 0) {
           song.speed = ParseInt(token.substr(6), s.line, 1, 60, "speed");
         } else if (token == "a:" || token == "b:" || token == "c:") {
@@ -273,7 +273,7 @@ TuneFile ParseTuneSource(const std::string &text) {
         }
       }
       for (int c = 0; c < 3; ++c) {
-        const TuneChannel &ch = song.channels[c];
+        const TuneChannel& ch = song.channels[c];
         const std::string name(1, static_cast<char>('a' + c));
         if (ch.entries.empty())
           Fail(s.line, "song \"" + song.title + "\" has nothing on channel " + name);
@@ -287,7 +287,7 @@ TuneFile ParseTuneSource(const std::string &text) {
       // one channel would drift against the others on every pass.
       int lengths[3][2] = {};
       for (int c = 0; c < 3; ++c) {
-        const TuneChannel &ch = song.channels[c];
+        const TuneChannel& ch = song.channels[c];
         for (size_t e = 0; e < ch.entries.size(); ++e) {
           lengths[c][e >= static_cast<size_t>(ch.loop)] +=
               static_cast<int>(file.patterns[ch.entries[e].pattern].rows.size());

@@ -86,7 +86,7 @@ struct TuneFile {
 };
 
 // Throws TuneError ("line N: ...") on anything it cannot use as it stands.
-TuneFile ParseTuneSource(const std::string &text);
+TuneFile ParseTuneSource(const std::string& text);
 
 // Note name "C-4", "F#2" to 0..94, or -1.
-int ParseNoteName(const std::string &token);
+int ParseNoteName(const std::string& token);
