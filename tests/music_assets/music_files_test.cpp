@@ -130,6 +130,8 @@ TEST_P(MusicFileTest, EverySubtunePlaysOnAllChannelsLoopsAndStops) {
     const SndhRun run = RunSndh(sndh_, subtune, kFrames);
     ASSERT_TRUE(run.ok) << run.error;
     ASSERT_EQ(run.frames.size(), static_cast<size_t>(kFrames));
+    // A PAL frame has 160256 cycles; the music must leave the demo most of them.
+    EXPECT_LT(run.max_play_cycles, 16000u);
 
     bool heard[3] = {};
     int silent_run = 0, longest_silence = 0, notes = 0;

@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "music_trace: cannot write %s\n", argv[4]);
     return 1;
   }
+  std::fprintf(stderr, "INIT %llu cycles, longest PLAY %llu cycles\n",
+               static_cast<unsigned long long>(run.init_cycles),
+               static_cast<unsigned long long>(run.max_play_cycles));
   if (!run.ok) {
     std::fprintf(stderr, "music_trace: %s\n", run.error.c_str());
     return 1;

@@ -1,5 +1,6 @@
 #include "sndh_probe.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "m68k.h"
@@ -111,10 +112,14 @@ SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames) {
   M68k cpu;
   m68k_init(cpu, bus);
   m68k_set_sr(cpu, M68K_S | 0x0700);
+  uint64_t start = cpu.cycles;
   if (!Call(m, cpu, 0, subtune, &run.error)) return run;
+  run.init_cycles = cpu.cycles - start;
   for (int f = 0; f < frames; ++f) {
     m.ym.shape_written = false;
+    start = cpu.cycles;
     if (!Call(m, cpu, 8, 0, &run.error)) return run;
+    run.max_play_cycles = std::max(run.max_play_cycles, cpu.cycles - start);
     run.frames.push_back(m.ym);
   }
   m.ym.shape_written = false;

@@ -16,9 +16,11 @@ struct YmFrame {
 
 struct SndhRun {
   bool ok = false;
-  std::string error;            // why the run stopped, when !ok
-  std::vector<YmFrame> frames;  // one per PLAY call
-  YmFrame after_exit;           // the registers after EXIT
+  std::string error;             // why the run stopped, when !ok
+  std::vector<YmFrame> frames;   // one per PLAY call
+  YmFrame after_exit;            // the registers after EXIT
+  uint64_t init_cycles = 0;      // 68000 clock cycles INIT took
+  uint64_t max_play_cycles = 0;  // the longest PLAY call, in 68000 clock cycles
 };
 
 // Loads `sndh` (unpacked) at an even address in 1 MB of RAM, calls INIT with d0
