@@ -1,0 +1,65 @@
+// Plays an SNDH tune (packed with ICE! or not) on the ST machine: INIT once with the
+// subtune in d0, then PLAY at the tune's rate, EXIT on stop. Output is mono at the
+// chosen sample rate. A tune whose INIT or PLAY does not return in time, or that
+// crashes, is stopped and the output stays silent from there on.
+//
+// A player must stay where it was made (the machine's bus points at it): create it
+// with std::make_unique and do not copy it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "sndh_tags.h"
+#include "st_machine.h"
+
+enum class SndhStatus {
+  Playing,
+  Stopped,   // sndh_stop was called, or nothing was loaded
+  BadPacking,  // ICE! data that does not unpack
+  NotSndh,   // no "SNDH" at offset 12
+  TooLarge,  // does not fit in the machine's RAM
+  InitHung,  // INIT ran past its time limit
+  PlayHung,  // one PLAY call ran past its time limit
+  Crashed,   // the tune raised a fatal exception (illegal opcode, address error, ...)
+};
+
+const char* sndh_status_text(SndhStatus status);
+
+inline constexpr double kSndhInitLimitSeconds = 5.0;
+inline constexpr double kSndhPlayLimitSeconds = 1.0;
+inline constexpr double kSndhExitLimitSeconds = 0.25;
+
+struct SndhPlayer {
+  SndhPlayer() = default;
+  SndhPlayer(const SndhPlayer&) = delete;
+  SndhPlayer& operator=(const SndhPlayer&) = delete;
+
+  StMachine st;
+  SndhInfo info;
+  int subtune = 1;
+  SndhStatus status = SndhStatus::Stopped;
+  bool init_done = false;
+  double tick_period = 0;  // CPU cycles between PLAY calls
+  double next_tick = 0;
+  uint64_t play_calls = 0;
+  float dc_in = 0, dc_out = 0;  // the DC-blocking filter's memory
+  std::atomic<int> levels[3] = {0, 0, 0};  // per-channel 0..15, readable from any thread
+};
+
+// Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
+// machine and starts INIT for `subtune` (1-based; out of range picks the tune's
+// default). Returns Playing, or the reason the tune cannot play.
+SndhStatus sndh_start(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
+                      uint32_t sample_rate = kYmDefaultSampleRate);
+
+// Renders `count` samples in -1.0 .. 1.0 (silence when not playing) and updates the levels.
+void sndh_render(SndhPlayer& player, float* out, size_t count);
+void sndh_render_s16(SndhPlayer& player, int16_t* out, size_t count);
+
+// Channel level 0..15 (0 for channels other than 0..2 or when not playing).
+int sndh_channel_level(const SndhPlayer& player, int channel);
+
+// Calls EXIT (bounded by kSndhExitLimitSeconds) and silences the player.
+void sndh_stop(SndhPlayer& player);

@@ -1,0 +1,91 @@
+// An Atari ST as SNDH tunes see it: 4 MiB of RAM on a 24-bit bus, the YM2149 at
+// $FF8800-$FF88FF, the MFP 68901 at $FFFA00-$FFFA3F, the VBL interrupt at level 4 and
+// a small stand-in for the TOS traps and system variables tunes rely on.
+//
+// Time is the CPU's cycle count. The YM2149 is rendered lazily: every register write
+// first brings the sound output up to the cycle of the write, so a write lands on the
+// sample it belongs to. Other I/O reads as open bus and ignores writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "m68k.h"
+#include "st_mfp.h"
+#include "ym2149.h"
+
+inline constexpr double kStCpuHz = 8010613.0;  // PAL ST, 32.084988 MHz / 4
+inline constexpr uint32_t kStRamSize = 4u << 20;
+inline constexpr double kStVblHz = 50.0;
+
+// Fixed places in low RAM where the machine keeps its own code.
+inline constexpr uint32_t kStIdleLoop = 0x600;     // STOP #$2300 / BRA idle
+inline constexpr uint32_t kStFaultStop = 0x610;    // where fatal exceptions end up
+inline constexpr uint32_t kStTrapGemdos = 0x620;   // trap #1, handled by the host
+inline constexpr uint32_t kStTrapBios = 0x630;     // trap #13
+inline constexpr uint32_t kStTrapXbios = 0x640;    // trap #14
+inline constexpr uint32_t kStRte = 0x650;          // a lone RTE
+inline constexpr uint32_t kStSupervisorStack = 0x8000;
+inline constexpr uint32_t kStUserStack = 0xF000;
+inline constexpr uint32_t kStLoadAddress = 0x10000;
+inline constexpr uint32_t kStHeapStart = 0x200000;  // Malloc hands out memory from here
+inline constexpr uint32_t kStScreen = kStRamSize - 0x8000;
+
+enum class StCallState { Idle, Running, Faulted };
+
+struct StMachine {
+  std::vector<uint8_t> ram = std::vector<uint8_t>(kStRamSize);
+  M68k cpu;
+  Ym2149 ym;
+  uint8_t ym_select = 0;
+  Mfp mfp;
+  double cpu_hz = kStCpuHz;
+  uint32_t sample_rate = kYmDefaultSampleRate;
+
+  bool vbl_pending = false;
+  double next_vbl = 0;
+  uint32_t heap_next = kStHeapStart;
+
+  // Calls into tune code: one at a time, returning to the idle loop.
+  StCallState call = StCallState::Idle;
+  uint64_t call_started = 0;
+
+  // Sound output not yet taken by the caller.
+  std::vector<float> pending;
+  uint64_t samples_rendered = 0;  // since power-on
+
+  uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
+};
+
+// Power-on: RAM cleared, vectors, system variables and TOS stand-ins installed, the
+// MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
+void st_init(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
+
+// Starts a subroutine call to `address` in supervisor mode with interrupts above
+// level 2 allowed; it returns by RTS to the idle loop. Refused (false) unless idle.
+bool st_call(StMachine& st, uint32_t address, uint32_t d0);
+
+// Runs the machine until the CPU cycle count reaches `cycle`, rendering the sound of
+// that span into `pending`.
+void st_run_until(StMachine& st, uint64_t cycle);
+
+// The CPU cycle at which output sample `sample` begins.
+uint64_t st_cycle_of_sample(const StMachine& st, uint64_t sample);
+
+// Brings the sound output up to `cycle` (used by the YM2149 port).
+void st_render_until(StMachine& st, uint64_t cycle);
+
+// Memory helpers for the host side (big-endian, RAM only, out of range ignored).
+uint8_t st_peek8(const StMachine& st, uint32_t address);
+uint16_t st_peek16(const StMachine& st, uint32_t address);
+uint32_t st_peek32(const StMachine& st, uint32_t address);
+void st_poke16(StMachine& st, uint32_t address, uint16_t value);
+void st_poke32(StMachine& st, uint32_t address, uint32_t value);
+
+// The YM2149 port as the CPU sees it (exposed for the TOS calls).
+void st_ym_write(StMachine& st, int reg, uint8_t value);
+
+// Handles the trap at the CPU's current address (one of the kStTrap* places) the way
+// TOS would, then leaves the CPU ready to return to the caller.
+void st_tos_trap(StMachine& st);

@@ -1,0 +1,111 @@
+// Renders an SNDH tune (plain or ICE!-packed) to a 16-bit mono WAV file at 44100 Hz,
+// prints its tags, and the peak and mean level (0..15) of each channel.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sndh_player.h"
+
+namespace {
+
+void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+bool write_wav(const char* path, const std::vector<int16_t>& samples, uint32_t rate) {
+  std::vector<uint8_t> out;
+  uint32_t data_bytes = uint32_t(samples.size() * 2);
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  put_le(out, 36 + data_bytes, 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put_le(out, 16, 4);
+  put_le(out, 1, 2);  // PCM
+  put_le(out, 1, 2);  // mono
+  put_le(out, rate, 4);
+  put_le(out, rate * 2, 4);
+  put_le(out, 2, 2);
+  put_le(out, 16, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  put_le(out, data_bytes, 4);
+  for (int16_t s : samples) put_le(out, uint16_t(s), 2);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  return bool(file);
+}
+
+void print_tag(const char* name, const std::string& value) {
+  if (!value.empty()) std::printf("%-10s %s\n", name, value.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: render-music FILE.sndh|.ice SUBTUNE SECONDS OUT.wav\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "render-music: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int subtune = std::atoi(argv[2]);
+  double seconds = std::atof(argv[3]);
+  if (seconds <= 0 || seconds > 3600) {
+    std::fprintf(stderr, "render-music: SECONDS must be between 0 and 3600\n");
+    return 2;
+  }
+
+  auto player = std::make_unique<SndhPlayer>();
+  SndhStatus status = sndh_start(*player, data.data(), data.size(), subtune);
+  if (status != SndhStatus::Playing) {
+    std::fprintf(stderr, "render-music: %s: %s\n", argv[1], sndh_status_text(status));
+    return 1;
+  }
+  const SndhInfo& info = player->info;
+  print_tag("title", info.title);
+  print_tag("composer", info.composer);
+  print_tag("ripper", info.ripper);
+  print_tag("converter", info.converter);
+  print_tag("year", info.year);
+  print_tag("flags", info.flags);
+  std::printf("%-10s %d (default %d), playing %d\n", "subtunes", info.subtunes, info.default_subtune,
+              player->subtune);
+  std::printf("%-10s %c at %d Hz\n", "timer", info.timer, info.rate_hz);
+  for (size_t i = 0; i < info.seconds.size(); ++i)
+    std::printf("%-10s subtune %zu: %u s\n", "time", i + 1, unsigned(info.seconds[i]));
+
+  const uint32_t rate = kYmDefaultSampleRate;
+  std::vector<int16_t> samples(size_t(seconds * rate));
+  // Levels are sampled every 1/100 s.
+  const size_t slice = rate / 100;
+  int peak[3] = {}, sum[3] = {}, slices = 0;
+  for (size_t at = 0; at < samples.size(); at += slice) {
+    size_t n = std::min(slice, samples.size() - at);
+    sndh_render_s16(*player, samples.data() + at, n);
+    for (int ch = 0; ch < 3; ++ch) {
+      int level = sndh_channel_level(*player, ch);
+      peak[ch] = std::max(peak[ch], level);
+      sum[ch] += level;
+    }
+    ++slices;
+  }
+  if (player->status != SndhStatus::Playing)
+    std::printf("%-10s %s\n", "stopped", sndh_status_text(player->status));
+  std::printf("%-10s %llu\n", "play calls", static_cast<unsigned long long>(player->play_calls));
+  for (int ch = 0; ch < 3; ++ch)
+    std::printf("channel %c  peak level %2d, mean %.1f\n", 'A' + ch, peak[ch],
+                slices ? double(sum[ch]) / slices : 0.0);
+  sndh_stop(*player);
+
+  if (!write_wav(argv[4], samples, rate)) {
+    std::fprintf(stderr, "render-music: cannot write %s\n", argv[4]);
+    return 1;
+  }
+  return 0;
+}
