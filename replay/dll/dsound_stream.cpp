@@ -1,0 +1,114 @@
+#include "dsound_stream.h"
+
+#include <mmsystem.h>
+#include <dsound.h>
+
+#include <new>
+
+namespace {
+
+constexpr DWORD kRate = 44100;
+constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
+constexpr DWORD kPollMs = 10;
+constexpr DWORD kLeadBytes = kRate * 2 / 10;      // keep about 100 ms queued
+
+}  // namespace
+
+struct DsoundStream {
+  StreamFill fill;
+  void* user;
+  HANDLE thread = nullptr;
+  HANDLE stop = nullptr;
+};
+
+namespace {
+
+// Writes `bytes` of fresh samples at byte offset `at` of the ring.
+bool write_ring(IDirectSoundBuffer* buffer, DsoundStream* s, DWORD at, DWORD bytes) {
+  void* p1 = nullptr;
+  void* p2 = nullptr;
+  DWORD n1 = 0, n2 = 0;
+  HRESULT hr = buffer->Lock(at, bytes, &p1, &n1, &p2, &n2, 0);
+  if (hr == DSERR_BUFFERLOST) {
+    buffer->Restore();
+    hr = buffer->Lock(at, bytes, &p1, &n1, &p2, &n2, 0);
+  }
+  if (FAILED(hr)) return false;
+  if (p1) s->fill(s->user, static_cast<int16_t*>(p1), n1 / 2);
+  if (p2) s->fill(s->user, static_cast<int16_t*>(p2), n2 / 2);
+  buffer->Unlock(p1, n1, p2, n2);
+  return true;
+}
+
+void run(DsoundStream* s) {
+  IDirectSound8* device = nullptr;
+  if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr))) return;
+  HWND window = GetForegroundWindow();
+  if (!window) window = GetDesktopWindow();
+  device->SetCooperativeLevel(window, DSSCL_PRIORITY);
+
+  WAVEFORMATEX format = {};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 1;
+  format.nSamplesPerSec = kRate;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = kRate * 2;
+  DSBUFFERDESC desc = {};
+  desc.dwSize = sizeof desc;
+  // Global focus: the sound goes on whichever window is active.
+  desc.dwFlags = DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+  desc.dwBufferBytes = kBufferBytes;
+  desc.lpwfxFormat = &format;
+  IDirectSoundBuffer* buffer = nullptr;
+  if (FAILED(device->CreateSoundBuffer(&desc, &buffer, nullptr))) {
+    device->Release();
+    return;
+  }
+
+  DWORD written = kLeadBytes;  // end of the data queued so far
+  write_ring(buffer, s, 0, kLeadBytes);
+  buffer->Play(0, 0, DSBPLAY_LOOPING);
+  while (WaitForSingleObject(s->stop, kPollMs) == WAIT_TIMEOUT) {
+    DWORD play = 0, write = 0;
+    if (FAILED(buffer->GetCurrentPosition(&play, &write))) continue;
+    // Queued = from the play cursor to our end; top it up to the lead.
+    DWORD queued = (written + kBufferBytes - play) % kBufferBytes;
+    if (queued >= kLeadBytes) continue;
+    DWORD bytes = (kLeadBytes - queued) & ~1u;
+    if (!bytes) continue;
+    if (write_ring(buffer, s, written, bytes)) written = (written + bytes) % kBufferBytes;
+  }
+  buffer->Stop();
+  buffer->Release();
+  device->Release();
+}
+
+DWORD WINAPI thread_main(void* arg) {
+  run(static_cast<DsoundStream*>(arg));
+  return 0;
+}
+
+}  // namespace
+
+DsoundStream* dsound_stream_start(StreamFill fill, void* user) {
+  DsoundStream* s = new (std::nothrow) DsoundStream{fill, user};
+  if (!s) return nullptr;
+  s->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (s->stop) s->thread = CreateThread(nullptr, 0, thread_main, s, 0, nullptr);
+  if (!s->thread) {
+    if (s->stop) CloseHandle(s->stop);
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+void dsound_stream_stop(DsoundStream* s) {
+  if (!s) return;
+  SetEvent(s->stop);
+  WaitForSingleObject(s->thread, INFINITE);
+  CloseHandle(s->thread);
+  CloseHandle(s->stop);
+  delete s;
+}
