@@ -120,6 +120,31 @@ TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {
   }
 }
 
+// The replay library travels inside the program as a whole DLL image: it must be
+// built for the same machine as the program that maps it.
+TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
+  const Build build = GetParam();
+  const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
+  PeFile exe;
+  if (!Load(path, &exe)) GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+
+  int found = 0;
+  for (std::size_t at = 2; at + 0x40 < exe.bytes.size(); at += 2) {
+    if (exe.bytes[at] != 'M' || exe.bytes[at + 1] != 'Z') continue;
+    PeFile dll;
+    dll.bytes.assign(exe.bytes.begin() + static_cast<std::ptrdiff_t>(at), exe.bytes.end());
+    const std::size_t nt = dll.NtHeaders();
+    if (nt == 0 || nt > 0x1000 || dll.U32(nt) != 0x4550u) continue;
+    if (!(dll.U16(nt + 22) & 0x2000)) continue;  // IMAGE_FILE_DLL
+    const std::size_t exports = dll.Offset(dll.U32(dll.DataDirectory(0)));
+    if (exports == 0 || dll.CString(dll.Offset(dll.U32(exports + 12))) != "vrel_replay.dll") continue;
+    ++found;
+    EXPECT_EQ(dll.Machine(), build.machine) << "embedded at offset " << at;
+    EXPECT_EQ(dll.Magic(), build.magic) << "embedded at offset " << at;
+  }
+  EXPECT_EQ(found, 1) << "replay library images inside " << path;
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, ExecutableHeaders,
                          testing::Values(Build{"win32", 0x14C, 0x10B}, Build{"win64", 0x8664, 0x20B}),
                          [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.preset); });

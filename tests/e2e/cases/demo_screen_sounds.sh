@@ -66,8 +66,9 @@ else
     bash -c "[ $((c2 - d2)) -ge 450 ] && [ $((c2 - d2)) -le 550 ] && [ $((c3 - c2)) -ge 450 ] && [ $((c3 - c2)) -le 550 ] && [ $((c4 - c3)) -ge 450 ] && [ $((c4 - c3)) -le 550 ]"
 fi
 
-# In the trace: the buffers' Play calls, in ms, grouped by buffer.
-plays=$(awk -F: '/IDirectSoundBufferImpl_Play \(/ {
+# In the trace: the buffers' Play calls, in ms, grouped by buffer. Looping plays
+# (flags 1) are the replay library's music streams, not the drive sounds.
+plays=$(awk -F: '/IDirectSoundBufferImpl_Play \(/ && !/,00000001\)/ {
     split($0, a, "("); split(a[2], b, ","); printf "%s %d\n", b[1], $1 * 1000 }' "$E2E_OUT/program.log")
 drive=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 == b { printf "%s ", $2 }')
 click=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 != b { printf "%s ", $2 }')
