@@ -10,7 +10,7 @@ namespace {
 // Three BRA.W entries, "SNDH", then `tags` as given.
 std::vector<uint8_t> Header(const std::string& tags) {
   std::vector<uint8_t> h = {0x60, 0, 0, 0, 0x60, 0, 0, 0, 0x60, 0, 0, 0, 'S', 'N', 'D', 'H'};
-  h.insert(h.end(), tags.begin(), tags.end());
+  for (char c : tags) h.push_back(uint8_t(c));
   return h;
 }
 
