@@ -48,8 +48,9 @@ unit: native
 e2e: win64
 	bash tests/e2e/run
 
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan: setup
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (with the Windows builds brought up to date, since a test reads their headers).
+asan: setup win32 win64
 	cmake --preset native-asan >/dev/null
 	$(call CMAKE_BUILD,native-asan)
 	cd build/native-asan && ctest --output-on-failure -j$(JOBS)
