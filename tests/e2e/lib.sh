@@ -57,29 +57,78 @@ E2E_TOOLS=${E2E_TOOLS:-$E2E_BUILD/native/bin}
 e2e_capture_sound() {
   export HOME="$E2E_OUT/home"
   mkdir -p "$HOME" "$E2E_OUT/sound"
-  local target="$E2E_OUT/capture.wav"
   if [ -x "$E2E_TOOLS/sound_pacer" ]; then
-    target="|$E2E_TOOLS/sound_pacer $E2E_OUT/sound"
+    e2e_record_sound_to "|$E2E_TOOLS/sound_pacer $E2E_OUT/sound"
+  else
+    e2e_record_sound_to "$E2E_OUT/capture.wav"
   fi
+}
+
+# Points ALSA's default device at a file or a "|command". Wine plays 32-bit
+# float, and ALSA's file plugin labels every format as integer PCM, so a plug
+# converts to 16-bit PCM first: then the recording's header tells the truth.
+e2e_record_sound_to() {
   cat >"$HOME/.asoundrc" <<ASOUND
 pcm.!default {
+  type plug
+  slave { pcm "recorder" format S16_LE }
+}
+pcm.recorder {
   type file
   slave.pcm "null"
-  file "$target"
+  file "$1"
   format "wav"
 }
 ASOUND
 }
 
+# Waits up to 5 s for the recorders of this case to finish their files.
+e2e_wait_recorders() {
+  local i
+  for i in $(seq 1 50); do
+    pgrep -f "sound_pacer $E2E_OUT/" >/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+# Names the recordings of streams that start from now on (launcher, demo).
+e2e_sound_phase() { echo "$1" >"$E2E_OUT/sound/phase"; }
+
 # The recordings of this case, one file a line.
 e2e_recordings() { ls "$E2E_OUT"/sound/*.wav "$E2E_OUT"/capture.wav 2>/dev/null; }
 
-# Creates the shared Wine prefix once.
+# The shared Wine prefix counts as ready only when it has its system DLLs and a
+# trivial program of ours runs in it: a failed wineboot can leave system.reg
+# behind over an empty system32, and every program would then die at start.
+E2E_PREFIX_CHECK=${E2E_PREFIX_CHECK:-$E2E_BUILD/win64/bin/prefix_check.exe}
+E2E_WINEBOOT_LOG=${E2E_WINEBOOT_LOG:-$E2E_BUILD/e2e/wineboot.log}
+e2e_prefix_ready() {
+  [ -f "$E2E_PREFIX/drive_c/windows/system32/kernel32.dll" ] || return 1
+  [ "$(WINEPREFIX="$E2E_PREFIX" timeout 60 wine64 "$E2E_PREFIX_CHECK" 2>/dev/null | tr -d '\r')" = "prefix ready" ]
+}
+
+# Makes the shared prefix ready: a prefix that is not is removed and made again,
+# up to three times. On failure, one message naming the wineboot log.
 e2e_prepare_prefix() {
-  if [ -f "$E2E_PREFIX/system.reg" ]; then return 0; fi
-  mkdir -p "$E2E_PREFIX"
-  WINEPREFIX="$E2E_PREFIX" timeout 180 wine64 wineboot -i >"$E2E_OUT/wineboot.log" 2>&1
-  WINEPREFIX="$E2E_PREFIX" timeout 60 wineserver -w
+  if [ ! -f "$E2E_PREFIX_CHECK" ]; then
+    echo "e2e: missing $E2E_PREFIX_CHECK (cmake --build build/win64 --target prefix_check)" >&2
+    return 1
+  fi
+  if e2e_prefix_ready; then return 0; fi
+  local try
+  mkdir -p "$(dirname "$E2E_WINEBOOT_LOG")"
+  : >"$E2E_WINEBOOT_LOG"
+  for try in 1 2 3; do
+    WINEPREFIX="$E2E_PREFIX" timeout 20 wineserver -k >/dev/null 2>&1
+    rm -rf "$E2E_PREFIX"
+    mkdir -p "$E2E_PREFIX"
+    echo "== wineboot, try $try" >>"$E2E_WINEBOOT_LOG"
+    WINEPREFIX="$E2E_PREFIX" timeout 180 wine64 wineboot -i >>"$E2E_WINEBOOT_LOG" 2>&1
+    WINEPREFIX="$E2E_PREFIX" timeout 60 wineserver -w >>"$E2E_WINEBOOT_LOG" 2>&1
+    if e2e_prefix_ready; then return 0; fi
+  done
+  echo "e2e: could not make a working Wine prefix in $E2E_PREFIX after 3 tries; see $E2E_WINEBOOT_LOG" >&2
+  return 1
 }
 
 e2e_init() {
@@ -91,7 +140,8 @@ e2e_init() {
   trap e2e_cleanup EXIT
   e2e_capture_sound
   e2e_start_display || exit 1
-  e2e_prepare_prefix
+  # tests/e2e/run checks the prefix once for all cases; a case run alone checks it here.
+  if [ -z "${E2E_PREFIX_CHECKED:-}" ]; then e2e_prepare_prefix || exit 1; fi
   if [ ! -f "$E2E_EXE" ]; then
     e2e_log "missing $E2E_EXE"
     exit 1
@@ -131,6 +181,17 @@ e2e_wait_exit() {
   echo timeout
 }
 
+# True when a program started by e2e_start_program has already ended; then the
+# last lines of its log go to stderr, so that a case waiting for a window that
+# can never appear fails at once and says why.
+e2e_program_ended_early() {
+  [ -n "$E2E_PROGRAM_PID" ] || return 1
+  e2e_program_running && return 1
+  e2e_log "the program ended before its window appeared (exit code $(cat "$E2E_OUT/exit_code" 2>/dev/null || echo unknown)); last lines of program.log:"
+  tail -n 15 "$E2E_OUT/program.log" 2>/dev/null | sed 's/^/    /' >&2
+  return 0
+}
+
 # Waits up to $2 seconds for a visible window of the program whose geometry is
 # WxH = $1 (e.g. 798x405); prints the window id.
 e2e_wait_window_size() {
@@ -157,6 +218,18 @@ e2e_wait_window_named() {
       return 0
     fi
     sleep 0.2
+  done
+  return 1
+}
+
+# After e2e_start_program: waits up to $2 seconds for the program's first
+# window of size $1 and prints its id; fails at once when the program ends first.
+e2e_wait_first_window() {
+  local size=$1 limit=$2 i
+  for i in $(seq 0 $((limit * 2))); do
+    e2e_wait_window_size "$size" 0 && return 0
+    e2e_program_ended_early && return 1
+    sleep 0.3
   done
   return 1
 }
@@ -245,7 +318,7 @@ e2e_press_until() {
 # E2E_LAUNCHER. Not for $(...): the program must start in the case's own shell.
 e2e_start_launcher() {
   e2e_start_program
-  E2E_LAUNCHER=$(e2e_wait_window_size 798x405 90) || return 1
+  E2E_LAUNCHER=$(e2e_wait_first_window 798x405 90) || return 1
   e2e_point_at "$E2E_LAUNCHER"
 }
 

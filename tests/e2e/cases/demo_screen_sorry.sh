@@ -13,7 +13,7 @@ e2e_init demo_screen_sorry
 ask() {
   box=""
   e2e_start_program
-  if ! e2e_wait_window_size 798x405 90 >/dev/null; then
+  if ! e2e_wait_first_window 798x405 90 >/dev/null; then
     e2e_log "no launcher window"
     return 1
   fi

@@ -19,14 +19,7 @@ for tool in sound_pacer sound_onsets; do
   fi
 done
 mkdir -p "$E2E_OUT/recordings"
-cat >"$HOME/.asoundrc" <<ASOUND
-pcm.!default {
-  type file
-  slave.pcm "null"
-  file "|$E2E_TOOLS/sound_pacer $E2E_OUT/recordings"
-  format "wav"
-}
-ASOUND
+e2e_record_sound_to "|$E2E_TOOLS/sound_pacer $E2E_OUT/recordings"
 
 e2e_open_demo_window
 sleep 10  # flash, sounds and rasters are over well within this

@@ -34,7 +34,7 @@ E2E_PIDS+=("$!")
 sleep 2
 e2e_shot "$out/desktop.png"
 e2e_start_program
-window=$(e2e_wait_window_size 798x405 60) || { e2e_fail "no launcher window"; e2e_finish; }
+window=$(e2e_wait_first_window 798x405 60) || { e2e_fail "no launcher window"; e2e_finish; }
 sleep 2
 read -r wx wy <<<"$(e2e_window_position "$window")"
 e2e_log "launcher window $window at $wx,$wy"

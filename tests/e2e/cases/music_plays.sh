@@ -19,7 +19,7 @@ if [ ! -f "$E2E_REPO/assets/built/launcher_music.ice" ]; then
 fi
 
 e2e_start_program
-window=$(e2e_wait_window_size 798x405 60) || { e2e_fail "no launcher window"; e2e_finish; }
+window=$(e2e_wait_first_window 798x405 60) || { e2e_fail "no launcher window"; e2e_finish; }
 read -r wx wy <<<"$(e2e_window_position "$window")"
 
 # Several screenshots while the music plays: the meter moves with the tune.
