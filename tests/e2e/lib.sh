@@ -49,7 +49,7 @@ e2e_start_display() {
 }
 
 # A private HOME whose ALSA default device records everything played. With the
-# native tool sound_pacer built, each sound stream is recorded at its own rate
+# native tool sound-pacer built, each sound stream is recorded at its own rate
 # into $E2E_OUT/sound/ (Wine is then held to real time, so the recording's
 # timing is the wall clock's); without it, into $E2E_OUT/capture.wav as fast as
 # Wine mixes.
@@ -58,8 +58,8 @@ e2e_capture_sound() {
   export HOME="$E2E_OUT/home"
   mkdir -p "$HOME" "$E2E_OUT/sound"
   local target="$E2E_OUT/capture.wav"
-  if [ -x "$E2E_TOOLS/sound_pacer" ]; then
-    target="|$E2E_TOOLS/sound_pacer $E2E_OUT/sound"
+  if [ -x "$E2E_TOOLS/sound-pacer" ]; then
+    target="|$E2E_TOOLS/sound-pacer $E2E_OUT/sound"
   fi
   cat >"$HOME/.asoundrc" <<ASOUND
 pcm.!default {
