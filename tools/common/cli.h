@@ -14,7 +14,7 @@ void SetUpToolCli(CLI::App& app);
 int ParseToolCli(CLI::App& app, int argc, char** argv);
 
 // Whole decimal integers only: CLI11 alone reads "010" as octal 8 and "0x10" as 16.
-// Use as a check on integer options: ->check(DecimalInteger()).
+// Use on integer options as ->transform(DecimalInteger()), which may rewrite the text.
 CLI::Validator DecimalInteger();
 
 // Refuses an argument that only turns out wrong later (a sub-tune the file does not

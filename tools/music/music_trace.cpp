@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
   app.add_option("FILE", path, "the tune, .sndh or .ice")->required()->check(CLI::ExistingFile);
   app.add_option("SUBTUNE", subtune, "the sub-tune to trace, from 1")
       ->required()
-      ->check(DecimalInteger());
+      ->transform(DecimalInteger());
   app.add_option("SECONDS", seconds, "how long to trace, 50 PLAY calls a second")
       ->required()
-      ->check(DecimalInteger())
+      ->transform(DecimalInteger())
       ->check(CLI::Range(0, 3600));
   app.add_option("OUT", out_path, "also play the registers into this WAV file")->type_name("FILE");
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;

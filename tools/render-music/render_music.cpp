@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   app.add_option("FILE", path, "the tune, .sndh or .ice")->required()->check(CLI::ExistingFile);
   app.add_option("SUBTUNE", subtune, "the sub-tune to play, from 1")
       ->required()
-      ->check(DecimalInteger());
+      ->transform(DecimalInteger());
   app.add_option("SECONDS", seconds, "how long to play, up to 3600")->required();
   app.add_option("OUT", out_path, "the WAV file to write")->required()->type_name("FILE");
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
   app.add_option("GAP_MS", gapMs, "the quiet in ms that separates two sounds")
-      ->check(DecimalInteger())
+      ->transform(DecimalInteger())
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
