@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Case {
   Stream stream;      // where `text` must appear; the other stream must stay empty
   std::string text;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const fs::path& TempDir() {
   static const fs::path dir = fs::temp_directory_path() / ("tool_cli_" + std::to_string(::getpid()));
