@@ -18,7 +18,7 @@ run: setup win64
 	  PATH="/usr/lib/wine:$$PATH" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	    wine64 build/win64/bin/DiskIntro.exe; \
 	else \
-	  cmake --preset native >/dev/null && $(call CMAKE_BUILD,native) --target sound_pacer >/dev/null && \
+	  cmake --preset native >/dev/null && $(call CMAKE_BUILD,native) --target sound-pacer >/dev/null && \
 	  bash tests/e2e/tour; \
 	fi
 endif

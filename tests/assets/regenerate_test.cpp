@@ -1,4 +1,4 @@
-// make_assets rebuilds every generated file from the sources, byte for byte.
+// make-assets rebuilds every generated file from the sources, byte for byte.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,7 +40,7 @@ TEST(RegenerateAssets, MakeAssetsReproducesEveryBuiltFileByteForByte) {
   EXPECT_EQ(made.size(), 23u);
   for (const std::string& name : made) {
     EXPECT_TRUE(ReadAll(out / name) == ReadAll(fs::path(DEMO_ASSET_BUILT_DIR) / name))
-        << name << " differs: run make_assets assets/built and commit the result";
+        << name << " differs: run make-assets assets/built and commit the result";
   }
   fs::remove_all(out);
 }

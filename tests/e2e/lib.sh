@@ -49,7 +49,7 @@ e2e_start_display() {
 }
 
 # A private HOME whose ALSA default device records everything played. With the
-# native tool sound_pacer built, each sound stream is recorded at its own rate
+# native tool sound-pacer built, each sound stream is recorded at its own rate
 # into $E2E_OUT/sound/ (Wine is then held to real time, so the recording's
 # timing is the wall clock's); without it, into $E2E_OUT/capture.wav as fast as
 # Wine mixes.
@@ -57,8 +57,8 @@ E2E_TOOLS=${E2E_TOOLS:-$E2E_BUILD/native/bin}
 e2e_capture_sound() {
   export HOME="$E2E_OUT/home"
   mkdir -p "$HOME" "$E2E_OUT/sound"
-  if [ -x "$E2E_TOOLS/sound_pacer" ]; then
-    e2e_record_sound_to "|$E2E_TOOLS/sound_pacer $E2E_OUT/sound"
+  if [ -x "$E2E_TOOLS/sound-pacer" ]; then
+    e2e_record_sound_to "|$E2E_TOOLS/sound-pacer $E2E_OUT/sound"
   else
     e2e_record_sound_to "$E2E_OUT/capture.wav"
   fi
@@ -86,7 +86,7 @@ ASOUND
 e2e_wait_recorders() {
   local i
   for i in $(seq 1 50); do
-    pgrep -f "sound_pacer $E2E_OUT/" >/dev/null || return 0
+    pgrep -f "sound-pacer $E2E_OUT/" >/dev/null || return 0
     sleep 0.1
   done
 }

@@ -1,4 +1,4 @@
-// make_music rebuilds both packed tunes from assets/music byte for byte.
+// make-music rebuilds both packed tunes from assets/music byte for byte.
 #include <gtest/gtest.h>
 
 #include "music_test_util.h"
@@ -17,7 +17,7 @@ TEST(RegenerateMusic, MakeMusicReproducesBothBlobsByteForByte) {
     EXPECT_FALSE(made.empty()) << name;
     EXPECT_TRUE(made == ReadBytes(fs::path(DEMO_ASSET_BUILT_DIR) / name))
         << name
-        << " differs: run make_music assets/music assets/built and commit the "
+        << " differs: run make-music assets/music assets/built and commit the "
            "result";
   }
   fs::remove_all(out);

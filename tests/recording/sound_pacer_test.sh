@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# sound_pacer turns the stream ALSA pipes to it (a WAV header whose sizes are 0,
+# sound-pacer turns the stream ALSA pipes to it (a WAV header whose sizes are 0,
 # then the samples) into a complete WAV named after the phase: sox and soxi read
 # its true length, and the onset tool's peak agrees with sox's.
-#   sound_pacer_test.sh SOUND_PACER SOUND_ONSETS
+#   sound-pacer_test.sh SOUND_PACER SOUND_ONSETS
 set -u
 pacer=$1
 onsets=$2

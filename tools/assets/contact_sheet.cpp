@@ -1,6 +1,6 @@
 // Writes one PNG that shows every picture of the program, small ones scaled
 // up, each under its file name (lettered with the program's own 16x16 font).
-// Usage: contact_sheet OUT.png [BUILTDIR]   (BUILTDIR: assets/built by default)
+// Usage: contact-sheet OUT [BUILT_DIR]   (BUILT_DIR: assets/built by default)
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bmp.h"
+#include "cli.h"
 #include "png_file.h"
 
 namespace {
@@ -98,11 +99,15 @@ void Letter(Sheet& s, const Pic& font, const std::string& text, int x0, int y0) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: contact_sheet OUT.png [BUILTDIR]\n");
-    return 2;
-  }
-  const std::string dir = argc == 3 ? argv[2] : DEMO_ASSET_BUILT_DIR;
+  CLI::App app{"Writes one PNG that shows every picture of the program, each under its file name.",
+               "contact-sheet"};
+  SetUpToolCli(app);
+  std::string outPath, dir = DEMO_ASSET_BUILT_DIR;
+  app.add_option("OUT", outPath, "the PNG file to write")->required()->type_name("FILE");
+  app.add_option("BUILT_DIR", dir, "the folder with the built pictures")
+      ->check(CLI::ExistingDirectory)
+      ->capture_default_str();
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
   struct Entry {
     std::string file;
     int scale;
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
   std::string error;
   Pic font;
   if (!Load(dir + "/font16.bmp", &font, &error)) {
-    std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+    std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
     return 1;
   }
   Sheet sheet{1700, 1, {}};
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
   for (const Entry& e : entries) {
     Pic pic;
     if (!Load(dir + "/" + e.file, &pic, &error)) {
-      std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+      std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
       return 1;
     }
     if (e.grid) pic = Grid(pic, 64, 70, 10);
@@ -157,10 +162,10 @@ int main(int argc, char** argv) {
     Letter(sheet, font, p.name, p.x, p.y);
     Blit(sheet, p.pic, p.x, p.y + 24, p.scale);
   }
-  if (!WritePng(argv[1], sheet.View(), &error)) {
-    std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+  if (!WritePng(outPath, sheet.View(), &error)) {
+    std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
     return 1;
   }
-  std::printf("contact_sheet: wrote %s (%d x %d)\n", argv[1], sheet.width, sheet.height);
+  std::printf("contact-sheet: wrote %s (%d x %d)\n", outPath.c_str(), sheet.width, sheet.height);
   return 0;
 }

@@ -1,7 +1,7 @@
 // frames: runs the demo screen's set-up and frame loop headless on the screen's
 // back buffer and writes chosen frames as PNG, with a contact sheet of them.
 //
-//   frames [--fullscreen] --frames 1,200,1000 --out DIR [--no-sheet]
+//   frames [--fullscreen] --frames LIST --out DIR [--no-sheet]
 //
 // Without --fullscreen the buffer is the 640x400 window (offset 0); with it the
 // 640x480 full screen, the picture 40 rows down.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "cli.h"
 #include "contact_sheet.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
@@ -29,43 +30,6 @@ struct Options {
   std::vector<int> frames;
   std::string outDir;
 };
-
-void PrintUsage() {
-  std::fprintf(stderr,
-               "usage: frames [--fullscreen] --frames LIST --out DIR [--no-sheet]\n"
-               "  LIST  frame numbers from 1: 1,200,1000 or ranges 1-360 and 1-360/3\n"
-               "  DIR   folder for frame_NNNNN.png and contact_sheet.png (made if missing)\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options* options) {
-  bool haveFrames = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--fullscreen") {
-      options->fullscreen = true;
-    } else if (arg == "--no-sheet") {
-      options->sheet = false;
-    } else if (arg == "--frames" && hasValue) {
-      std::string error;
-      if (!ParseFrameList(argv[++i], &options->frames, &error)) {
-        std::fprintf(stderr, "frames: %s\n", error.c_str());
-        return false;
-      }
-      haveFrames = true;
-    } else if (arg == "--out" && hasValue) {
-      options->outDir = argv[++i];
-    } else {
-      std::fprintf(stderr, "frames: unknown or incomplete argument \"%s\"\n", arg.c_str());
-      return false;
-    }
-  }
-  if (!haveFrames || options->outDir.empty()) {
-    std::fprintf(stderr, "frames: --frames and --out are both needed\n");
-    return false;
-  }
-  return true;
-}
 
 // The pictures the effects draw with; a build without them shows empty effects.
 void WarnAboutMissingAssets() {
@@ -105,11 +69,30 @@ bool Write(const std::string& path, Canvas canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CLI::App app{"Runs the demo screen's effects headless and writes chosen frames as PNG, with a "
+               "contact sheet of them.",
+               "frames"};
+  SetUpToolCli(app);
   Options options;
-  if (!ParseOptions(argc, argv, &options)) {
-    PrintUsage();
-    return 2;
-  }
+  app.add_flag("--fullscreen", options.fullscreen,
+               "the 640x480 full screen, the picture 40 rows down (default: the 640x400 window)");
+  app.add_option_function<std::string>(
+         "--frames",
+         [&options](const std::string& list) {
+           std::string error;
+           if (!ParseFrameList(list, &options.frames, &error)) throw CLI::ValidationError("--frames", error);
+         },
+         "frame numbers from 1: 1,200,1000 or ranges 1-360 and 1-360/3")
+      ->required()
+      ->type_name("LIST");
+  app.add_option("--out", options.outDir, "folder for frame_NNNNN.png and contact_sheet.png (made if missing)")
+      ->required()
+      ->type_name("DIR");
+  bool noSheet = false;
+  app.add_flag("--no-sheet", noSheet, "leave out the contact sheet");
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+  options.sheet = !noSheet;
+
   std::error_code ec;
   std::filesystem::create_directories(options.outDir, ec);
   if (ec) {
@@ -138,13 +121,12 @@ int main(int argc, char** argv) {
       ++nextSheetFrame;
     }
   }
-  std::printf("frames: wrote %zu frame(s) of the %s to %s\n", options.frames.size(),
-              options.fullscreen ? "640x480 full screen" : "640x400 window",
-              options.outDir.c_str());
   if (options.sheet) {
     const std::string path = (std::filesystem::path(options.outDir) / "contact_sheet.png").string();
     if (!Write(path, sheet.View())) return 1;
-    std::printf("frames: contact sheet %s\n", path.c_str());
   }
+  std::printf("frames: wrote %zu frame(s) of the %s%s to %s\n", options.frames.size(),
+              options.fullscreen ? "640x480 full screen" : "640x400 window",
+              options.sheet ? " and contact_sheet.png" : "", options.outDir.c_str());
   return 0;
 }

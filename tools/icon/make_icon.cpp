@@ -1,8 +1,11 @@
 // Writes the program's icon: a 32x32 blue floppy disk with a metal shutter and a
-// white label, as a 32-bit .ico. Usage: make_icon OUT.ico
+// white label, as a 32-bit .ico. Usage: make-icon OUT
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "cli.h"
 
 namespace {
 void Put16(std::vector<std::uint8_t>& out, int v) {
@@ -32,10 +35,11 @@ std::uint32_t DiskPixel(int x, int y) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon OUT.ico\n");
-    return 2;
-  }
+  CLI::App app{"Writes the program's icon, a 32x32 floppy disk, as a 32-bit .ico file.", "make-icon"};
+  SetUpToolCli(app);
+  std::string outPath;
+  app.add_option("OUT", outPath, "the .ico file to write")->required()->type_name("FILE");
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
   const int size = 32;
   std::vector<std::uint8_t> image;
   Put32(image, 40);
@@ -63,11 +67,13 @@ int main(int argc, char** argv) {
   Put32(file, 6 + 16);
   file.insert(file.end(), image.begin(), image.end());
 
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) {
-    std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
+  std::FILE* f = std::fopen(outPath.c_str(), "wb");
+  bool written = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  if (f && std::fclose(f) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "make-icon: cannot write %s\n", outPath.c_str());
     return 1;
   }
-  std::fclose(f);
+  std::printf("make-icon: wrote %s (%dx%d, 32-bit)\n", outPath.c_str(), size, size);
   return 0;
 }

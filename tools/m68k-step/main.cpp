@@ -5,11 +5,10 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "json.h"
 #include "m68k.h"
 
@@ -146,12 +145,13 @@ struct Totals {
 bool run_file(const char* path, int verbose, Totals& total) {
   std::string text, error;
   if (!read_gzip(path, text)) {
-    std::printf("%s: cannot read\n", path);
+    std::fprintf(stderr, "m68k-step: %s: cannot read\n", path);
     return false;
   }
   JsonValue doc;
   if (!json_parse(text, doc, error) || doc.kind != JsonValue::Kind::Array) {
-    std::printf("%s: not a test file (%s)\n", path, error.empty() ? "not an array" : error.c_str());
+    std::fprintf(stderr, "m68k-step: %s: not a test file (%s)\n", path,
+                 error.empty() ? "not an array" : error.c_str());
     return false;
   }
   static SparseMemory memory;
@@ -204,30 +204,24 @@ bool run_file(const char* path, int verbose, Totals& total) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int verbose = 0;
+  CLI::App app{"Runs 68000 single-step test files (gzipped JSON arrays of cases) through the "
+               "interpreter and compares registers, SR, PC and memory.",
+               "m68k-step"};
+  SetUpToolCli(app);
+  int verbosity = 0;
   double min_cycle_percent = 0;
-  bool bad_usage = false;
-  std::vector<const char*> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-v") == 0) {
-      verbose = 5;
-    } else if (std::strcmp(argv[i], "-vv") == 0) {
-      verbose = 20;
-    } else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      min_cycle_percent = std::strtod(argv[++i], &end);
-      if (*end != 0) bad_usage = true;
-    } else {
-      files.push_back(argv[i]);
-    }
-  }
-  if (files.empty() || bad_usage) {
-    std::fprintf(stderr, "usage: m68k-step [-v|-vv] [--cycles PERCENT] FILE.json.gz...\n");
-    return 2;
-  }
+  std::vector<std::string> files;
+  app.add_flag("-v", verbosity, "show the first 5 failing cases of each file; -vv: 20, and cycle mismatches");
+  app.add_option("--cycles", min_cycle_percent, "fail unless at least PERCENT of the cases match on cycle count")
+      ->check(CLI::Range(0.0, 100.0))
+      ->type_name("PERCENT");
+  app.add_option("FILE", files, "test files, .json.gz or .json")->required()->check(CLI::ExistingFile);
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+  const int verbose = verbosity == 0 ? 0 : verbosity == 1 ? 5 : 20;
+
   Totals total;
   bool readable = true;
-  for (const char* f : files) readable &= run_file(f, verbose, total);
+  for (const std::string& f : files) readable &= run_file(f.c_str(), verbose, total);
   int cases = total.passed + total.failed;
   std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
               total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);

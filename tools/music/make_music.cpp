@@ -1,4 +1,4 @@
-// make_music SOURCE_DIR OUT_DIR [--sndh]
+// make-music SOURCE_DIR OUT_DIR [--sndh]
 //
 // Builds launcher_music.ice and demo_music.ice in OUT_DIR from launcher.tune,
 // demo.tune and player.s in SOURCE_DIR: each tune is assembled into an SNDH
@@ -11,19 +11,29 @@
 #include <fstream>
 #include <string>
 
+#include "cli.h"
 #include "ice.h"
 #include "tune_assembly.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--sndh")) {
-    std::fprintf(stderr, "usage: make_music SOURCE_DIR OUT_DIR [--sndh]\n");
-    return 2;
-  }
-  const fs::path source_dir = argv[1], out_dir = argv[2];
-  const bool write_sndh = argc == 4;
-  const fs::path work = fs::temp_directory_path() / ("make_music_" + std::to_string(::getpid()));
+  CLI::App app{"Assembles launcher.tune and demo.tune with player.s into SNDH files and packs "
+               "them with ICE! as launcher_music.ice and demo_music.ice.",
+               "make-music"};
+  SetUpToolCli(app);
+  std::string source_arg, out_arg;
+  bool write_sndh = false;
+  app.add_option("SOURCE_DIR", source_arg, "the folder with the .tune files and player.s")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  app.add_option("OUT_DIR", out_arg, "the folder to write to (made if missing)")
+      ->required()
+      ->type_name("DIR");
+  app.add_flag("--sndh", write_sndh, "also write the unpacked .sndh files");
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+  const fs::path source_dir = source_arg, out_dir = out_arg;
+  const fs::path work = fs::temp_directory_path() / ("make-music-" + std::to_string(::getpid()));
   int status = 0;
   try {
     fs::create_directories(out_dir);
@@ -48,8 +58,12 @@ int main(int argc, char** argv) {
                   sndh.size());
     }
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "make_music: %s\n", error.what());
+    std::fprintf(stderr, "make-music: %s\n", error.what());
     status = 1;
+  }
+  if (status == 0) {
+    std::printf("make-music: wrote launcher_music.ice and demo_music.ice%s to %s\n",
+                write_sndh ? " (and their .sndh files)" : "", out_arg.c_str());
   }
   std::error_code ignored;
   fs::remove_all(work, ignored);

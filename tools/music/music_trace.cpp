@@ -1,18 +1,19 @@
-// music_trace FILE SUBTUNE SECONDS
+// music-trace FILE SUBTUNE SECONDS [OUT]
 //
 // Prints the YM2149 registers after every PLAY call (50 per second) of an SNDH
 // file, packed with ICE! or not, with the tone periods read as note names: a
 // way to see what a tune plays without listening to it.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "ice.h"
 #include "sndh_probe.h"
+#include "sndh_tags.h"
 #include "ym2149.h"
 
 namespace {
@@ -70,22 +71,44 @@ bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: music_trace FILE SUBTUNE SECONDS [OUT.wav]\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
+  CLI::App app{"Prints the YM2149 registers after every PLAY call of an SNDH tune (plain or "
+               "ICE!-packed), with the tone periods read as note names.",
+               "music-trace"};
+  SetUpToolCli(app);
+  std::string path, out_path;
+  int subtune = 1, seconds = 0;
+  app.add_option("FILE", path, "the tune, .sndh or .ice")->required()->check(CLI::ExistingFile);
+  app.add_option("SUBTUNE", subtune, "the sub-tune to trace, from 1")
+      ->required()
+      ->transform(DecimalInteger());
+  app.add_option("SECONDS", seconds, "how long to trace, 50 PLAY calls a second")
+      ->required()
+      ->transform(DecimalInteger())
+      ->check(CLI::Range(0, 3600));
+  app.add_option("OUT", out_path, "also play the registers into this WAV file")->type_name("FILE");
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+
+  std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (data.size() >= 4 && data[0] == 'I' && data[1] == 'C' && data[2] == 'E' && data[3] == '!') {
     std::vector<uint8_t> unpacked;
     const IceStatus status = ice_depack(data.data(), data.size(), &unpacked);
     if (status != IceStatus::Ok) {
-      std::fprintf(stderr, "music_trace: %s\n", ice_status_text(status));
+      std::fprintf(stderr, "music-trace: %s: %s\n", path.c_str(), ice_status_text(status));
       return 1;
     }
     data = unpacked;
   }
-  const SndhRun run = RunSndh(data, std::atoi(argv[2]), std::atoi(argv[3]) * 50);
+  SndhInfo info;
+  if (!sndh_parse_tags(data.data(), data.size(), &info)) {
+    std::fprintf(stderr, "music-trace: %s: not an SNDH file\n", path.c_str());
+    return 1;
+  }
+  if (subtune < 1 || subtune > info.subtunes) {
+    return RefuseArgument(app, "SUBTUNE " + std::to_string(subtune) + " is not in " + path +
+                                   ", which has " + std::to_string(info.subtunes));
+  }
+  const SndhRun run = RunSndh(data, subtune, seconds * 50);
   for (size_t f = 0; f < run.frames.size(); ++f) {
     const YmFrame& y = run.frames[f];
     std::printf("%5zu", f);
@@ -97,15 +120,19 @@ int main(int argc, char** argv) {
     std::printf("  n%2d e%4d%s\n", y.regs[6] & 31, y.regs[11] | y.regs[12] << 8,
                 y.shape_written ? " R13" : "");
   }
-  if (argc == 5 && !WriteWav(run.frames, argv[4])) {
-    std::fprintf(stderr, "music_trace: cannot write %s\n", argv[4]);
-    return 1;
+  if (!out_path.empty()) {
+    if (!WriteWav(run.frames, out_path.c_str())) {
+      std::fprintf(stderr, "music-trace: cannot write %s\n", out_path.c_str());
+      return 1;
+    }
+    std::printf("music-trace: wrote %s (%zu PLAY calls, %u Hz mono)\n", out_path.c_str(),
+                run.frames.size(), kYmDefaultSampleRate);
   }
   std::fprintf(stderr, "INIT %llu cycles, longest PLAY %llu cycles\n",
                static_cast<unsigned long long>(run.init_cycles),
                static_cast<unsigned long long>(run.max_play_cycles));
   if (!run.ok) {
-    std::fprintf(stderr, "music_trace: %s\n", run.error.c_str());
+    std::fprintf(stderr, "music-trace: %s: %s\n", path.c_str(), run.error.c_str());
     return 1;
   }
   return 0;

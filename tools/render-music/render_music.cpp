@@ -1,13 +1,13 @@
 // Renders an SNDH tune (plain or ICE!-packed) to a 16-bit mono WAV file at 44100 Hz,
 // prints its tags, and the peak and mean level (0..15) of each channel.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "sndh_player.h"
 
 namespace {
@@ -44,30 +44,42 @@ void print_tag(const char* name, const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: render-music FILE.sndh|.ice SUBTUNE SECONDS OUT.wav\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
+  CLI::App app{"Renders an SNDH tune (plain or ICE!-packed) to a 16-bit mono WAV file at 44100 Hz.",
+               "render-music"};
+  SetUpToolCli(app);
+  std::string path, out_path;
+  int subtune = 1;
+  double seconds = 0;
+  app.add_option("FILE", path, "the tune, .sndh or .ice")->required()->check(CLI::ExistingFile);
+  app.add_option("SUBTUNE", subtune, "the sub-tune to play, from 1")
+      ->required()
+      ->transform(DecimalInteger());
+  app.add_option("SECONDS", seconds, "how long to play, up to 3600")->required();
+  app.add_option("OUT", out_path, "the WAV file to write")->required()->type_name("FILE");
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+  if (!(seconds > 0 && seconds <= 3600))
+    return RefuseArgument(app, "SECONDS must be more than 0 and at most 3600");
+
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "render-music: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "render-music: cannot read %s\n", path.c_str());
     return 1;
   }
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int subtune = std::atoi(argv[2]);
-  double seconds = std::atof(argv[3]);
-  if (seconds <= 0 || seconds > 3600) {
-    std::fprintf(stderr, "render-music: SECONDS must be between 0 and 3600\n");
-    return 2;
-  }
 
   auto player = std::make_unique<SndhPlayer>();
   SndhStatus status = sndh_start(*player, data.data(), data.size(), subtune);
   if (status != SndhStatus::Playing) {
-    std::fprintf(stderr, "render-music: %s: %s\n", argv[1], sndh_status_text(status));
+    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), sndh_status_text(status));
     return 1;
   }
   const SndhInfo& info = player->info;
+  // sndh_start falls back to the default sub-tune; asking for one the file lacks is a mistake.
+  if (subtune < 1 || subtune > info.subtunes) {
+    sndh_stop(*player);
+    return RefuseArgument(app, "SUBTUNE " + std::to_string(subtune) + " is not in " + path +
+                                   ", which has " + std::to_string(info.subtunes));
+  }
   print_tag("title", info.title);
   print_tag("composer", info.composer);
   print_tag("ripper", info.ripper);
@@ -95,16 +107,21 @@ int main(int argc, char** argv) {
     }
     ++slices;
   }
-  if (player->status != SndhStatus::Playing)
-    std::printf("%-10s %s\n", "stopped", sndh_status_text(player->status));
+  const SndhStatus ended = player->status;
   std::printf("%-10s %llu\n", "play calls", static_cast<unsigned long long>(player->play_calls));
   for (int ch = 0; ch < 3; ++ch)
     std::printf("channel %c  peak level %2d, mean %.1f\n", 'A' + ch, peak[ch],
                 slices ? double(sum[ch]) / slices : 0.0);
   sndh_stop(*player);
 
-  if (!write_wav(argv[4], samples, rate)) {
-    std::fprintf(stderr, "render-music: cannot write %s\n", argv[4]);
+  if (!write_wav(out_path.c_str(), samples, rate)) {
+    std::fprintf(stderr, "render-music: cannot write %s\n", out_path.c_str());
+    return 1;
+  }
+  std::printf("render-music: wrote %s (%.1f s, %u Hz mono)\n", out_path.c_str(), seconds, rate);
+  // The tune's sound up to the fault is kept in the file, but the run failed.
+  if (ended != SndhStatus::Playing) {
+    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), sndh_status_text(ended));
     return 1;
   }
   return 0;

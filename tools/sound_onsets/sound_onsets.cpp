@@ -2,21 +2,23 @@
 // lasts, how loud it is, and how long it was quiet before. The end-to-end
 // cases use it on the sound that Wine wrote while the program ran.
 //
-//   sound_onsets FILE [threshold] [gap_ms]
+//   sound-onsets FILE [THRESHOLD] [GAP_MS]
 //
-// A sound is a run of 1 ms blocks whose peak reaches threshold (a fraction of
-// full scale, 0.02 unless given); quiet of at least gap_ms (100 unless given)
+// A sound is a run of 1 ms blocks whose peak reaches THRESHOLD (a fraction of
+// full scale, 0.02 unless given); quiet of at least GAP_MS (100 unless given)
 // separates two sounds. One line per sound: start_ms length_ms peak quiet_before_ms.
 // A recording still being written has a data size of 0 in its header: then
 // everything after the header counts.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include "cli.h"
 
 namespace {
 
@@ -86,18 +88,29 @@ double SampleAt(const std::vector<std::uint8_t>& b, const Recording& r, std::siz
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: sound_onsets FILE [threshold] [gap_ms]\n");
-    return 2;
-  }
-  const double threshold = argc > 2 ? std::atof(argv[2]) : 0.02;
-  const int gapMs = argc > 3 ? std::atoi(argv[3]) : 100;
-  std::ifstream in(argv[1], std::ios::binary);
+  CLI::App app{"Lists the sounds in a WAV recording, one line each: start_ms length_ms peak "
+               "quiet_before_ms.",
+               "sound-onsets"};
+  SetUpToolCli(app);
+  std::string path;
+  double threshold = 0.02;
+  int gapMs = 100;
+  app.add_option("FILE", path, "the WAV recording")->required()->check(CLI::ExistingFile);
+  app.add_option("THRESHOLD", threshold, "the peak that counts as sound, a fraction of full scale")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
+  app.add_option("GAP_MS", gapMs, "the quiet in ms that separates two sounds")
+      ->transform(DecimalInteger())
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+
+  std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   Recording r;
   if (!ReadHeader(bytes, r)) {
-    std::fprintf(stderr, "%s: not a PCM WAV recording\n", argv[1]);
+    std::fprintf(stderr, "sound-onsets: %s: not a PCM WAV recording\n", path.c_str());
     return 1;
   }
   const std::size_t frameBytes = static_cast<std::size_t>(r.channels) * (r.bits / 8);

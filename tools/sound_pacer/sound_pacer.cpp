@@ -1,9 +1,9 @@
 // Records a WAV stream from standard input into a file at the stream's own
 // byte rate, so that the writer is held to real time.
 //
-//   sound_pacer FOLDER
+//   sound-pacer FOLDER
 //
-// ALSA's file plugin can write to a command ("|sound_pacer FOLDER"); with the
+// ALSA's file plugin can write to a command ("|sound-pacer FOLDER"); with the
 // "null" device behind it nothing paces the writer, and Wine then mixes far
 // faster than real time, stretching the silences of a recording. Reading at the
 // rate in the WAV header makes the pipe block the writer instead, so positions
@@ -62,7 +62,7 @@ std::string RecordingPath(const std::string& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: sound_pacer FOLDER\n");
+    std::fprintf(stderr, "usage: sound-pacer FOLDER\n");
     return 2;
   }
   const std::string path = RecordingPath(argv[1]);
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   fcntl(STDIN_FILENO, F_SETPIPE_SZ, 4096);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
-    std::fprintf(stderr, "sound_pacer: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "sound-pacer: cannot write %s\n", path.c_str());
     return 1;
   }
 

@@ -4,22 +4,22 @@
 # start. Heard in a recording of Wine's sound output, and timed once more
 # from Wine's DirectSound trace of the program's own calls.
 #
-# The recording goes through tools/sound_pacer: ALSA's null device does not
+# The recording goes through tools/sound-pacer: ALSA's null device does not
 # pace Wine, which then mixes several times faster than real time and
 # stretches every silence in a plain recording. Needs the native tools
-# sound_pacer and sound_onsets (E2E_TOOLS, build/native/bin by default).
+# sound-pacer and sound-onsets (E2E_TOOLS, build/native/bin by default).
 . "$(dirname "$0")/../lib.sh"
 export WINEDEBUG=+timestamp,trace+dsound
 E2E_TOOLS=${E2E_TOOLS:-$E2E_REPO/build/native/bin}
 e2e_init demo_screen_sounds
-for tool in sound_pacer sound_onsets; do
+for tool in sound-pacer sound-onsets; do
   if [ ! -x "$E2E_TOOLS/$tool" ]; then
     e2e_fail "missing $E2E_TOOLS/$tool (cmake --build build/native --target $tool)"
     e2e_finish
   fi
 done
 mkdir -p "$E2E_OUT/recordings"
-e2e_record_sound_to "|$E2E_TOOLS/sound_pacer $E2E_OUT/recordings"
+e2e_record_sound_to "|$E2E_TOOLS/sound-pacer $E2E_OUT/recordings"
 
 e2e_open_demo_window
 sleep 10  # flash, sounds and rasters are over well within this
@@ -35,7 +35,7 @@ near() { local value=$1 want=$2 slack=$3; [ "$value" -ge $((want - slack)) ] && 
 found=""
 for recording in "$E2E_OUT"/recordings/*.wav; do
   [ -e "$recording" ] || continue
-  "$E2E_TOOLS/sound_onsets" "$recording" >"$recording.onsets"
+  "$E2E_TOOLS/sound-onsets" "$recording" >"$recording.onsets"
   found=$(grep -v '^#' "$recording.onsets" | awk '
     { start[NR] = $1; len[NR] = $2 }
     END {

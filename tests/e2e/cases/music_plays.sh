@@ -3,11 +3,11 @@
 # plays. Wine's sound output, recorded while the launcher is up, holds several
 # seconds of sound, and the left monitor's level meter (launcher picture
 # coordinates (64,257), 136x112) shows lit bars on some screenshot.
-# Needs the native tools sound_pacer and sound_onsets (E2E_TOOLS).
+# Needs the native tools sound-pacer and sound-onsets (E2E_TOOLS).
 . "$(dirname "$0")/../lib.sh"
 E2E_TOOLS=${E2E_TOOLS:-$E2E_REPO/build/native/bin}
 e2e_init music_plays
-for tool in sound_pacer sound_onsets; do
+for tool in sound-pacer sound-onsets; do
   if [ ! -x "$E2E_TOOLS/$tool" ]; then
     e2e_fail "missing $E2E_TOOLS/$tool (cmake --build build/native --target $tool)"
     e2e_finish
@@ -44,7 +44,7 @@ sleep 1  # the recorder writes its last blocks
 # tune allowed, finds at least 3 s of it.
 longest=0
 for recording in $(e2e_recordings); do
-  "$E2E_TOOLS/sound_onsets" "$recording" 0.01 400 >"$recording.onsets"
+  "$E2E_TOOLS/sound-onsets" "$recording" 0.01 400 >"$recording.onsets"
   length=$(grep -v '^#' "$recording.onsets" | awk 'BEGIN{m=0} $2>m{m=$2} END{print int(m)}')
   [ "${length:-0}" -gt "$longest" ] && longest=$length
 done
