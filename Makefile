@@ -17,6 +17,8 @@ PACER := $(shell sed -n 's/^ *add_executable.\(sound[-_]pacer\)[^-_a-z].*/\1/p' 
 
 # One step at a time, in the order written: each build already uses $(JOBS) cores.
 .NOTPARALLEL:
+# The builds' own makes run below this one: keep their logs free of directory lines.
+MAKEFLAGS += --no-print-directory
 .PHONY: help run test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean
 
 help: ## list the targets
