@@ -1,56 +1,92 @@
 # The two commands of a fresh machine:
 #   make run    set up, build and run the program
-#   make test   set up, build all three presets and run every test
-# Everything else here serves those two.
+#   make test   set up, build every preset and run every test
+# Everything else here serves those two; `make help` lists the targets.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_BUILD = cmake --build build/$(1) -j$(JOBS)
+FUZZ_SECONDS ?= 60
+VERSION := $(shell sed -n 's/^project.DiskIntro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST_NAME := DiskIntro-$(VERSION)
 
-.PHONY: run test setup build native win32 win64 unit e2e asan tour
+# $(call build,PRESET[,TARGETS]): configure PRESET and build it (only TARGETS when given).
+build_preset = cmake --preset $(1) >/dev/null && cmake --build build/$(1) -j$(JOBS) $(if $(2),--target $(2))
+
+# The native tool that paces and records Wine's sound in the headless tour.
+PACER := sound-pacer
+
+# One step at a time, in the order written: each build already uses $(JOBS) cores.
+.NOTPARALLEL:
+# The builds' own makes run below this one: keep their logs free of directory lines.
+MAKEFLAGS += --no-print-directory
+.PHONY: help run test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean
+
+help: ## list the targets
+	@awk -F':.*## ' '/^[a-z0-9-]+:.*## / { printf "  make %-11s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
 
 ifeq ($(OS),Windows_NT)
 # On Windows the release build is the program.
-run: win32
+run:
+	$(call build_preset,win32,DiskIntro)
 	build/win32/bin/DiskIntro.exe
 else
-run: setup win64
+run: ## install what running needs (scripts/setup run), build the win64 program, run it under wine64; without a display a scripted tour into out/ (on Windows: the win32 program)
+	@bash scripts/setup run
+	$(call build_preset,win64,DiskIntro)
 	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
 	  PATH="/usr/lib/wine:$$PATH" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	    wine64 build/win64/bin/DiskIntro.exe; \
 	else \
-	  cmake --preset native >/dev/null && $(call CMAKE_BUILD,native) --target sound-pacer >/dev/null && \
-	  bash tests/e2e/tour; \
+	  $(call build_preset,native-tools,$(PACER)) >/dev/null && \
+	  E2E_TOOLS="$(CURDIR)/build/native-tools/bin" bash tests/e2e/tour; \
 	fi
 endif
 
-test: setup build unit e2e
+# Builds first, so that a compile error in any preset shows before the long runs; then
+# the quick unit tests, the sanitizer build and its run, the fuzzers, the Wine cases.
+test: setup native win64 win32 fuzz-build unit asan fuzz e2e ## set up, build every preset, run every test: unit, ASan/UBSan, fuzzers, end to end
 
-setup:
+setup: ## install every package that the builds and tests need (scripts/setup)
 	@bash scripts/setup
 
-build: native win32 win64
+build: setup native win32 win64 fuzz-build ## build every preset: native, win32, win64, fuzz, native-asan
+	$(call build_preset,native-asan)
 
-native:
-	cmake --preset native >/dev/null
-	$(call CMAKE_BUILD,native)
+native: ## build the native preset: core, unit tests, tools, benchmarks
+	$(call build_preset,native)
 
-win32:
-	cmake --preset win32 >/dev/null
-	$(call CMAKE_BUILD,win32)
+win32: ## build the win32 preset (PE32 program and its Wine test programs)
+	$(call build_preset,win32)
 
-win64:
-	cmake --preset win64 >/dev/null
-	$(call CMAKE_BUILD,win64)
+win64: ## build the win64 preset (PE32+ program and its Wine test programs)
+	$(call build_preset,win64)
 
-unit: native
-	cd build/native && ctest --output-on-failure -j$(JOBS)
+fuzz-build: ## build the libFuzzer targets (fuzz preset, clang) into build/fuzz/bin
+	$(call build_preset,fuzz)
 
-e2e: win64
+# The PE header tests read the win32 and win64 executables.
+unit: native win32 win64 ## run the unit tests (ctest --preset native)
+	ctest --preset native -j$(JOBS)
+
+asan: setup win32 win64 ## build the native-asan preset and run the unit tests under ASan and UBSan
+	$(call build_preset,native-asan)
+	ctest --preset native-asan -j$(JOBS)
+
+fuzz: setup ## run every fuzz target for FUZZ_SECONDS (default 60) each (scripts/fuzz)
+	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+
+e2e: win64 native ## run the end-to-end cases under wine64 (tests/e2e/run)
 	bash tests/e2e/run
 
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (with the Windows builds brought up to date, since a test reads their headers).
-asan: setup win32 win64
-	cmake --preset native-asan >/dev/null
-	$(call CMAKE_BUILD,native-asan)
-	cd build/native-asan && ctest --output-on-failure -j$(JOBS)
+dist: setup ## build dist/DiskIntro-<version>.zip: both executables, README.md, LICENSE
+	$(call build_preset,win32,DiskIntro)
+	$(call build_preset,win64,DiskIntro)
+	rm -rf build/dist && mkdir -p build/dist/$(DIST_NAME) dist
+	cp build/win32/bin/DiskIntro.exe build/dist/$(DIST_NAME)/DiskIntro-win32.exe
+	cp build/win64/bin/DiskIntro.exe build/dist/$(DIST_NAME)/DiskIntro-win64.exe
+	cp README.md LICENSE build/dist/$(DIST_NAME)/
+	rm -f dist/$(DIST_NAME).zip
+	cd build/dist && zip -q -r -X ../../dist/$(DIST_NAME).zip $(DIST_NAME)
+	@echo "dist/$(DIST_NAME).zip"
+
+clean: ## remove build/, out/ and dist/
+	rm -rf build out dist

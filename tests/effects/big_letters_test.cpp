@@ -58,6 +58,9 @@ struct GradientCase {
   int before, used;
 };
 
+// Readable case names in test listings and CTest.
+void PrintTo(const GradientCase& c, std::ostream* os) { *os << "before=" << c.before << ",used=" << c.used; }
+
 class GradientScroll : public testing::TestWithParam<GradientCase> {};
 
 TEST_P(GradientScroll, BandRowShowsGradientRowMinusTheOffset) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
@@ -31,6 +33,13 @@ struct SliceCase {
   std::u16string text;  // positions 2 to 9 fill slices 1 to 8 in the first frame
   bool oddSlicesSolid;
 };
+
+// Readable case names in test listings and CTest; the text is ASCII, spaces shown as '_'.
+void PrintTo(const SliceCase& c, std::ostream* os) {
+  std::string text;
+  for (char16_t ch : c.text) text += ch == u' ' ? '_' : static_cast<char>(ch);
+  *os << "offset=" << c.offset << ",text=" << text << (c.oddSlicesSolid ? ",odd_solid" : ",even_solid");
+}
 
 class ScrollinesColumns : public testing::TestWithParam<SliceCase> {};
 

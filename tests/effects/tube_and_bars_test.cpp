@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "effect_fixtures.h"
@@ -117,6 +118,15 @@ struct BarCase {
   int top;  // -1: not drawn
 };
 
+// Readable case names in test listings and CTest.
+void PrintTo(const BarCase& c, std::ostream* os) {
+  *os << "angle=" << c.angle;
+  if (c.top < 0)
+    *os << ",hidden";
+  else
+    *os << ",top=" << c.top;
+}
+
 class BarRows : public testing::TestWithParam<BarCase> {};
 
 TEST_P(BarRows, SwingDownBehindAndUpInFront) {
@@ -162,6 +172,12 @@ struct OrderCase {
   int red, blue, green;
   Colour seen;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  char seen[8];
+  std::snprintf(seen, sizeof seen, "%06X", static_cast<unsigned>(c.seen & 0xFFFFFF));
+  *os << "red=" << c.red << ",blue=" << c.blue << ",green=" << c.green << ",seen=" << seen;
+}
 
 class BarOrder : public testing::TestWithParam<OrderCase> {};
 

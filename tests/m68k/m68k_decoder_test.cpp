@@ -15,6 +15,13 @@ struct Encoding {
   const char* what;
 };
 
+// Readable cases in test listings and CTest.
+void PrintTo(const Encoding& e, std::ostream* os) {
+  char opcode[8];
+  std::snprintf(opcode, sizeof opcode, "%04X", e.opcode);
+  *os << opcode << " " << e.what << ", vector " << e.vector;
+}
+
 class Decoder : public testing::TestWithParam<Encoding> {};
 
 TEST_P(Decoder, RaisesTheExpectedException) {

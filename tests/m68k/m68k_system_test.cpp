@@ -2,6 +2,7 @@
 // instructions in isolation do not show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "m68k_machine.h"
@@ -15,6 +16,11 @@ struct InterruptCase {
   int level;
   bool taken;
 };
+
+// Readable cases in test listings and CTest.
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+  *os << "mask " << c.mask << ", level " << c.level << (c.taken ? ", taken" : ", held");
+}
 
 class InterruptMask : public testing::TestWithParam<InterruptCase> {};
 
@@ -183,6 +189,13 @@ struct DoubleFaultCase {
   uint32_t address_error_handler;
   uint16_t opcode;
 };
+
+void PrintTo(const DoubleFaultCase& c, std::ostream* os) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%s: stack %06X, address error handler %06X, opcode %04X", c.what,
+                static_cast<unsigned>(c.stack), static_cast<unsigned>(c.address_error_handler), c.opcode);
+  *os << text;
+}
 
 class DoubleFault : public testing::TestWithParam<DoubleFaultCase> {};
 

@@ -155,10 +155,12 @@ void* AllocateRecord(std::size_t size) {
   return record;
 }
 
+// The call is recorded before the memory goes back: a pointer's value may not be
+// used once it has been freed.
 void FreeRecord(void* record) {
   g_records.erase(record);
-  std::free(record);
   Record(Op::FreeRecord, record, 0, 0, 0);
+  std::free(record);
 }
 
 void* ResizeArray(void* array, std::size_t size) {
@@ -176,8 +178,8 @@ void* ResizeArray(void* array, std::size_t size) {
 
 void FreeArray(void* array) {
   g_arrays.erase(array);
-  std::free(array);
   Record(Op::FreeArray, array, 0, 0, 0);
+  std::free(array);
 }
 
 void SetError(std::uint32_t code) { t_lastError = code; }

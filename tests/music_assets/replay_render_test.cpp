@@ -16,6 +16,9 @@ struct Blob {
   int subtunes;
 };
 
+// Readable cases in test listings and CTest.
+void PrintTo(const Blob& b, std::ostream* os) { *os << b.name << ", " << b.subtunes << " sub-tunes"; }
+
 class ReplayRenderTest : public testing::TestWithParam<Blob> {};
 
 TEST_P(ReplayRenderTest, EverySubtuneSoundsOnAllChannelsWithoutClipping) {

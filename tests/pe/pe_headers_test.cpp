@@ -88,6 +88,11 @@ struct Build {
   std::uint32_t magic;    // PE32 or PE32+
 };
 
+// Readable cases in test listings and CTest.
+void PrintTo(const Build& b, std::ostream* os) {
+  *os << b.preset << (b.magic == 0x20B ? ", PE32+" : ", PE32");
+}
+
 class ExecutableHeaders : public testing::TestWithParam<Build> {};
 
 TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {

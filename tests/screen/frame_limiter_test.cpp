@@ -63,6 +63,15 @@ struct SleepCase {
   int expectedSleepMs;  // -1: no sleep
 };
 
+// Readable case names in test listings and CTest.
+void PrintTo(const SleepCase& c, std::ostream* os) {
+  *os << "spent=" << c.spentTicks;
+  if (c.expectedSleepMs < 0)
+    *os << ",no_sleep";
+  else
+    *os << ",sleep=" << c.expectedSleepMs << "ms";
+}
+
 class FrameLimiterSleep : public ::testing::TestWithParam<SleepCase> {};
 
 TEST_P(FrameLimiterSleep, SleepsOnlyWhileMoreThanTwoMillisecondsRemain) {
