@@ -31,7 +31,7 @@ run:
 else
 run: ## install what running needs (scripts/setup run), build the win64 program, run it under wine64; without a display a scripted tour into out/ (on Windows: the win32 program)
 	@bash scripts/setup run
-	$(call build_preset,win64,DiskIntro)
+	$(call build_preset,win64,DiskIntro prefix_check)
 	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
 	  PATH="/usr/lib/wine:$$PATH" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	    wine64 build/win64/bin/DiskIntro.exe; \
