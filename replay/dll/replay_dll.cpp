@@ -1,23 +1,20 @@
 // The replay library's exports: SNDH tunes packed with ICE!, played from memory on an
-// emulated Atari ST through a DirectSound stream on the library's own thread. Every
-// export is cdecl with 32-bit arguments and results, and lets no exception out.
+// emulated Atari ST through a DirectSound stream on the library's own thread. The
+// names and types are replay_abi.h's; no export lets an exception out.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "dsound_stream.h"
 #include "function_table.h"
+#include "replay_abi.h"
 #include "sndh_player.h"
 
 #define VREL_EXPORT extern "C" __declspec(dllexport)
-#if defined(_WIN64)
-#define VREL_CALL
-#else
-#define VREL_CALL __cdecl
-#endif
 
 namespace {
 
@@ -168,6 +165,20 @@ VREL_EXPORT int32_t VREL_CALL setQualityFilter(int32_t on) {
   smoothing.store(on != 0);
   return finish(kOk);
 }
+
+// Each export has the type the program calls it through.
+static_assert(std::is_same_v<decltype(&playVRELMusicMem), replay::PlayMusicMemFn>);
+static_assert(std::is_same_v<decltype(&playVRELMusicFile), replay::PlayMusicFileFn>);
+static_assert(std::is_same_v<decltype(&stopVRELMusic), replay::StopMusicFn>);
+static_assert(std::is_same_v<decltype(&pauseVRELMusic), replay::PauseMusicFn>);
+static_assert(std::is_same_v<decltype(&resumeVRELMusic), replay::ResumeMusicFn>);
+static_assert(std::is_same_v<decltype(&setVRELVolume), replay::SetVolumeFn>);
+static_assert(std::is_same_v<decltype(&fadeOutVRELVolume), replay::FadeOutVolumeFn>);
+static_assert(std::is_same_v<decltype(&getVRELChannelVU), replay::GetChannelVuFn>);
+static_assert(std::is_same_v<decltype(&getVRELMusicInfo), replay::GetMusicInfoFn>);
+static_assert(std::is_same_v<decltype(&getProcResult), replay::GetProcResultFn>);
+static_assert(std::is_same_v<decltype(&setDebugInfo), replay::SetDebugInfoFn>);
+static_assert(std::is_same_v<decltype(&setQualityFilter), replay::SetQualityFilterFn>);
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {

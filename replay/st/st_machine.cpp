@@ -246,6 +246,7 @@ void st_render_until(StMachine& st, uint64_t cycle) {
 
 void st_ym_write(StMachine& st, int reg, uint8_t value) {
   if (reg >= 16) return;  // deselected
+  if (st.ym_write_hook) st.ym_write_hook(st.ym_write_user, st.cpu.cycles, reg, value);
   st_render_until(st, st.cpu.cycles);
   ym_write(st.ym, reg, value);
 }

@@ -34,6 +34,10 @@ inline constexpr uint32_t kStScreen = kStRamSize - 0x8000;
 
 enum class StCallState { Idle, Running, Faulted };
 
+// Told of every YM2149 register write (by the CPU or a TOS call) before it takes
+// effect, with the CPU cycle it happens at: for tools that watch what a tune plays.
+using StYmWriteHook = void (*)(void* user, uint64_t cycle, int reg, uint8_t value);
+
 struct StMachine {
   std::vector<uint8_t> ram = std::vector<uint8_t>(kStRamSize);
   M68k cpu;
@@ -56,6 +60,10 @@ struct StMachine {
   uint64_t samples_rendered = 0;  // since power-on
 
   uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
+
+  // Unset by default; st_init leaves it as it is.
+  StYmWriteHook ym_write_hook = nullptr;
+  void* ym_write_user = nullptr;
 };
 
 // Power-on: RAM cleared, vectors, system variables and TOS stand-ins installed, the

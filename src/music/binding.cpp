@@ -4,15 +4,27 @@
 
 #include "app/assets.h"
 #include "music/module_loader.h"
-#include "music/replay_interface.h"
+#include "replay_abi.h"
 
 namespace {
 
+// An export name held as a 16-bit string, widened from the library's own list.
+struct WideName {
+  char16_t text[32] = {};
+};
+
+constexpr WideName Widen(const char* name) {
+  WideName wide;
+  for (int i = 0; name[i] != 0; ++i) wide.text[i] = static_cast<unsigned char>(name[i]);
+  return wide;
+}
+
 // The eight exports looked up for each piece of music, in lookup order. Only
 // play, level, stop and volume are ever called.
-constexpr const char16_t* kExportNames[] = {
-    u"playVRELMusicMem", u"getVRELChannelVU", u"stopVRELMusic",     u"pauseVRELMusic",
-    u"resumeVRELMusic",  u"setVRELVolume",    u"playVRELMusicFile", u"getVRELMusicInfo",
+constexpr WideName kExportNames[] = {
+    Widen(replay::kPlayMusicMem), Widen(replay::kGetChannelVu),  Widen(replay::kStopMusic),
+    Widen(replay::kPauseMusic),   Widen(replay::kResumeMusic),   Widen(replay::kSetVolume),
+    Widen(replay::kPlayMusicFile), Widen(replay::kGetMusicInfo),
 };
 constexpr int kExportCount = sizeof kExportNames / sizeof kExportNames[0];
 
@@ -42,7 +54,7 @@ std::string AnsiCopy(const char16_t* name) {
 
 template <typename Fn>
 Fn Lookup(int index) {
-  const std::string name = AnsiCopy(kExportNames[index]);
+  const std::string name = AnsiCopy(kExportNames[index].text);
   return reinterpret_cast<Fn>(FindModuleExport(g_module, name.c_str()));
 }
 

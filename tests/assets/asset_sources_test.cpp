@@ -147,13 +147,4 @@ TEST(BmpEncoder, EveryDepthReadsBackThroughTheProgramsDecoder) {
   }
 }
 
-TEST(WavEncoder, SizesFollowTheSampleCount) {
-  for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{1887}}) {
-    const Bytes wav = EncodeWav8(std::vector<std::uint8_t>(n, 128));
-    ASSERT_EQ(wav.size(), 44 + n);
-    EXPECT_EQ(wav[4] | wav[5] << 8 | wav[6] << 16, static_cast<int>(36 + n));
-    EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16, static_cast<int>(n));
-  }
-}
-
 }  // namespace

@@ -163,6 +163,33 @@ TEST(StMachine, YmPortDecodesSelectDataMirrorsAndShadows) {
   for (int reg = 0; reg < 16; ++reg) EXPECT_NE(ym_read(ym, reg), 0x77) << reg;  // lost write
 }
 
+// The hook sees every register write as written (before the chip masks it), in
+// order, at the cycle it happens, and not the one a deselected port loses.
+TEST(StMachine, YmWriteHookReportsEachWriteWithItsCycle) {
+  struct Write {
+    uint64_t cycle;
+    int reg;
+    uint8_t value;
+  };
+  std::vector<Write> writes;
+  auto p = Start(LoadTune("ports"), 1);
+  p->st.ym_write_user = &writes;
+  p->st.ym_write_hook = [](void* user, uint64_t cycle, int reg, uint8_t value) {
+    static_cast<std::vector<Write>*>(user)->push_back({cycle, reg, value});
+  };
+  Render(*p, 0.05);
+  const std::pair<int, int> expected[] = {{8, 10}, {9, 7}, {10, 5}, {2, 0x33}, {3, 0xFF}};
+  ASSERT_EQ(writes.size(), std::size(expected));
+  for (size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(writes[i].reg, expected[i].first) << i;
+    EXPECT_EQ(writes[i].value, expected[i].second) << i;
+    if (i > 0) {
+      EXPECT_GT(writes[i].cycle, writes[i - 1].cycle) << i;
+    }
+  }
+  EXPECT_LT(writes.back().cycle, p->st.cpu.cycles);
+}
+
 TEST(StMachine, UnmappedAccessIsHarmless) {
   StMachine st;
   st_init(st);

@@ -8,9 +8,6 @@ void Put16(Bytes& out, std::uint32_t v) {
 void Put32(Bytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xFF);
 }
-void PutText(Bytes& out, const char* tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
-}
 }  // namespace
 
 Bytes EncodeBmp(const Picture& picture) {
@@ -63,26 +60,6 @@ Bytes EncodeBmp(const Picture& picture) {
     }
     out.insert(out.end(), row.begin(), row.end());
   }
-  return out;
-}
-
-Bytes EncodeWav8(const std::vector<std::uint8_t>& samples) {
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size());
-  Bytes out;
-  PutText(out, "RIFF");
-  Put32(out, 36 + dataBytes);
-  PutText(out, "WAVE");
-  PutText(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, 1);      // PCM
-  Put16(out, 1);      // mono
-  Put32(out, 44100);  // samples per second
-  Put32(out, 44100);  // bytes per second
-  Put16(out, 1);      // block align
-  Put16(out, 8);      // bits per sample
-  PutText(out, "data");
-  Put32(out, dataBytes);
-  out.insert(out.end(), samples.begin(), samples.end());
   return out;
 }
 

@@ -27,8 +27,5 @@ struct Picture {
 // rows bottom-up padded to 4 bytes, BI_RGB.
 Bytes EncodeBmp(const Picture& picture);
 
-// A RIFF WAVE file: 8-bit unsigned mono PCM at 44100 Hz.
-Bytes EncodeWav8(const std::vector<std::uint8_t>& samples);
-
 // UTF-16LE without a byte order mark and without a terminating 0.
 Bytes EncodeUtf16(const std::string& ascii);

@@ -8,6 +8,7 @@
 #include "launcher_picture.h"
 #include "scroll_texts.h"
 #include "small_pictures.h"
+#include "wav_writer.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ bool BuildAssets(const std::string& sourceDir, std::vector<AssetFile>* files, st
     files->push_back({"banner" + std::to_string(i + 1) + ".bmp", EncodeBmp(picture)});
   }
 
-  files->push_back({"drive.wav", EncodeWav8(SynthesiseDriveSound())});
-  files->push_back({"click.wav", EncodeWav8(SynthesiseStepClick())});
+  files->push_back({"drive.wav", EncodeWav8(SynthesiseDriveSound(), kDriveSoundRate)});
+  files->push_back({"click.wav", EncodeWav8(SynthesiseStepClick(), kDriveSoundRate)});
 
   if (!ReadText(sourceDir + "/texts/credits.txt", &source, error)) return false;
   const std::vector<std::string> credits = SourceLines(source);

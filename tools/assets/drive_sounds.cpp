@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kRate = kDriveSoundRate;
 constexpr double kTwoPi = 6.283185307179586;
 
 // A small fixed-seed generator, so that every run gives the same bytes.

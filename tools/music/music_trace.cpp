@@ -14,6 +14,7 @@
 #include "ice.h"
 #include "sndh_probe.h"
 #include "sndh_tags.h"
+#include "wav_writer.h"
 #include "ym2149.h"
 
 namespace {
@@ -47,25 +48,7 @@ bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
     const float v = std::fmax(-1.0f, std::fmin(1.0f, samples[i] - dc));
     pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
   }
-  std::FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  auto put32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, out); };  // little-endian host
-  auto put16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, out); };
-  const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
-  std::fwrite("RIFF", 1, 4, out);
-  put32(36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, out);
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(kYmDefaultSampleRate);
-  put32(kYmDefaultSampleRate * 2);
-  put16(2);
-  put16(16);
-  std::fwrite("data", 1, 4, out);
-  put32(bytes);
-  std::fwrite(pcm.data(), 2, pcm.size(), out);
-  return std::fclose(out) == 0;
+  return WriteWav16(path, pcm, kYmDefaultSampleRate);
 }
 
 }  // namespace

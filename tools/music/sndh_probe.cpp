@@ -1,89 +1,66 @@
 #include "sndh_probe.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
-#include "m68k.h"
+#include "st_machine.h"
 
 namespace {
 
-constexpr uint32_t kRamSize = 1u << 20;
-constexpr uint32_t kLoadAddress = 0x10000;
-constexpr uint32_t kStackTop = 0x8000;
-constexpr uint32_t kReturnAddress = 0x400;  // holds STOP: a call has returned when PC gets here
-constexpr uint32_t kFaultHandler = 0x500;   // every exception vector points here
+constexpr uint32_t kEntryInit = 0, kEntryExit = 4, kEntryPlay = 8;
 constexpr uint64_t kMaxInstructions = 1000000;
 
-struct Machine {
-  std::vector<uint8_t> ram = std::vector<uint8_t>(kRamSize, 0);
-  uint8_t ym_select = 0xFF;
+// The ST machine and the registers as the tune's writes left them. It stays where it
+// was made: the machine's bus and its write hook point into it.
+struct Probe {
+  StMachine st;
   YmFrame ym;
 };
 
-bool IsYm(uint32_t address) { return (address & 0xFFFF00) == 0xFF8800; }
-
-void YmWrite(Machine& m, uint32_t address, uint8_t value) {
-  if ((address & 2) == 0) {
-    m.ym_select = value;
-  } else if (m.ym_select < 16) {
-    m.ym.regs[m.ym_select] = value;
-    if (m.ym_select == 13) m.ym.shape_written = true;
-  }
+void RecordWrite(void* user, uint64_t, int reg, uint8_t value) {
+  YmFrame& ym = static_cast<Probe*>(user)->ym;
+  ym.regs[reg] = value;
+  if (reg == 13) ym.shape_written = true;
 }
 
-uint8_t Read8(void* user, uint32_t address) {
-  Machine& m = *static_cast<Machine*>(user);
-  if (address < kRamSize) return m.ram[address];
-  if (IsYm(address) && (address & 3) == 0) return m.ym_select < 16 ? m.ym.regs[m.ym_select] : 0xFF;
-  return 0xFF;
+// Runs the machine to `cycle`, or one instruction on when it is there already, so
+// that a call that has just returned is seen as finished.
+bool RunUntil(Probe& p, uint64_t cycle, std::string* error) {
+  st_run_until(p.st, std::max(cycle, p.st.cpu.cycles + 1));
+  if (p.st.call != StCallState::Faulted) return true;
+  *error = "an exception between calls";
+  return false;
 }
 
-uint16_t Read16(void* user, uint32_t address) {
-  return static_cast<uint16_t>(Read8(user, address) << 8 | Read8(user, address + 1));
-}
-
-void Write8(void* user, uint32_t address, uint8_t value) {
-  Machine& m = *static_cast<Machine*>(user);
-  if (address < kRamSize) {
-    m.ram[address] = value;
-  } else if (IsYm(address) && (address & 1) == 0) {
-    YmWrite(m, address, value);
-  }
-}
-
-void Write16(void* user, uint32_t address, uint16_t value) {
-  Machine& m = *static_cast<Machine*>(user);
-  if (address < kRamSize) {
-    m.ram[address] = static_cast<uint8_t>(value >> 8);
-    m.ram[address + 1] = static_cast<uint8_t>(value);
-  } else if (IsYm(address)) {
-    YmWrite(m, address, static_cast<uint8_t>(value >> 8));
-  }
-}
-
-// Calls the entry at `offset` of the file and runs until it returns.
-bool Call(Machine& m, M68k& cpu, uint32_t offset, int d0, std::string* error) {
-  cpu.d[0] = static_cast<uint32_t>(d0) & 0xFFFF;
-  for (int i = 1; i < 8; ++i) cpu.d[i] = 0;
-  for (int i = 0; i < 7; ++i) cpu.a[i] = 0;
-  cpu.a[7] = kStackTop - 4;
-  m.ram[kStackTop - 4] = 0;
-  m.ram[kStackTop - 3] = 0;
-  m.ram[kStackTop - 2] = kReturnAddress >> 8;
-  m.ram[kStackTop - 1] = kReturnAddress & 0xFF;
-  cpu.pc = kLoadAddress + offset;
-  cpu.stopped = false;
-  for (uint64_t n = 0; n < kMaxInstructions; ++n) {
-    if (cpu.pc == kReturnAddress) return true;
-    if (cpu.pc == kFaultHandler) {
-      *error = "exception at about " + std::to_string(cpu.instr_pc - kLoadAddress) + " in the file";
+// Calls the entry at `offset` of the tune and runs it to its return one instruction at
+// a time, so that the count ends on the return itself. Interrupts stay masked during
+// the call: the count is the tune's own, without the machine's handlers in it.
+bool Call(Probe& p, uint32_t offset, uint32_t d0, uint64_t* cycles, std::string* error) {
+  StMachine& st = p.st;
+  // A handler running from the idle loop (a timer the tune set up) delays the call.
+  for (uint64_t n = 0; !st_call(st, kStLoadAddress + offset, d0); ++n) {
+    if (n == kMaxInstructions) {
+      *error = "the machine never came back to its idle loop";
       return false;
     }
-    if (cpu.halted) {
+    if (!RunUntil(p, st.cpu.cycles + 1, error)) return false;
+  }
+  m68k_set_sr(st.cpu, 0x2700);
+  const uint64_t start = st.cpu.cycles;
+  for (uint64_t n = 0; n < kMaxInstructions; ++n) {
+    if (st.cpu.pc == kStIdleLoop) {
+      *cycles = st.cpu.cycles - start;
+      return true;
+    }
+    if (st.cpu.pc == kStFaultStop) {
+      *error = "exception at about " + std::to_string(st.cpu.instr_pc - kStLoadAddress) + " in the file";
+      return false;
+    }
+    if (st.cpu.halted) {
       *error = "the processor halted";
       return false;
     }
-    m68k_step(cpu);
+    st_run_until(st, st.cpu.cycles + 1);
   }
   *error = "a call did not return within a million instructions";
   return false;
@@ -93,38 +70,35 @@ bool Call(Machine& m, M68k& cpu, uint32_t offset, int d0, std::string* error) {
 
 SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames) {
   SndhRun run;
-  if (sndh.size() < 16 || sndh.size() > kRamSize - kLoadAddress - 0x10000) {
+  // As the player does: free RAM after the tune up to the heap.
+  if (sndh.size() < 16 || sndh.size() > kStHeapStart - kStLoadAddress) {
     run.error = "not an SNDH image of a usable size";
     return run;
   }
-  Machine m;
-  std::memcpy(&m.ram[kLoadAddress], sndh.data(), sndh.size());
-  for (uint32_t vector = 2; vector < 64; ++vector) {
-    m.ram[vector * 4 + 2] = kFaultHandler >> 8;
-    m.ram[vector * 4 + 3] = kFaultHandler & 0xFF;
-  }
-  M68kBus bus;
-  bus.user = &m;
-  bus.read8 = Read8;
-  bus.read16 = Read16;
-  bus.write8 = Write8;
-  bus.write16 = Write16;
-  M68k cpu;
-  m68k_init(cpu, bus);
-  m68k_set_sr(cpu, M68K_S | 0x0700);
-  uint64_t start = cpu.cycles;
-  if (!Call(m, cpu, 0, subtune, &run.error)) return run;
-  run.init_cycles = cpu.cycles - start;
+  auto probe = std::make_unique<Probe>();
+  Probe& p = *probe;
+  st_init(p.st);
+  p.st.ym_write_hook = RecordWrite;
+  p.st.ym_write_user = &p;
+  std::copy(sndh.begin(), sndh.end(), p.st.ram.begin() + kStLoadAddress);
+
+  // PLAY at every VBL, as a 50 Hz tune is played; the machine idles in between.
+  const double frame_cycles = p.st.cpu_hz / kStVblHz;
+  if (!Call(p, kEntryInit, uint32_t(subtune), &run.init_cycles, &run.error)) return run;
   for (int f = 0; f < frames; ++f) {
-    m.ym.shape_written = false;
-    start = cpu.cycles;
-    if (!Call(m, cpu, 8, 0, &run.error)) return run;
-    run.max_play_cycles = std::max(run.max_play_cycles, cpu.cycles - start);
-    run.frames.push_back(m.ym);
+    if (!RunUntil(p, uint64_t(frame_cycles * (f + 1)), &run.error)) return run;
+    p.ym.shape_written = false;
+    uint64_t cycles = 0;
+    if (!Call(p, kEntryPlay, 0, &cycles, &run.error)) return run;
+    run.max_play_cycles = std::max(run.max_play_cycles, cycles);
+    run.frames.push_back(p.ym);
+    p.st.pending.clear();  // the sound is not wanted here
   }
-  m.ym.shape_written = false;
-  if (!Call(m, cpu, 4, 0, &run.error)) return run;
-  run.after_exit = m.ym;
+  if (!RunUntil(p, uint64_t(frame_cycles * (frames + 1)), &run.error)) return run;
+  p.ym.shape_written = false;
+  uint64_t cycles = 0;
+  if (!Call(p, kEntryExit, 0, &cycles, &run.error)) return run;
+  run.after_exit = p.ym;
   run.ok = true;
   return run;
 }

@@ -1,6 +1,6 @@
-// Runs an SNDH file's INIT, PLAY and EXIT on the 68000 interpreter and records
-// what they write to the YM2149: enough to check a tune without rendering any
-// sound.
+// Runs an SNDH file's INIT, PLAY and EXIT on the replay library's ST machine and
+// records what they write to the YM2149 (through the machine's register-write
+// hook): enough to check a tune without listening to it.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,10 @@ struct SndhRun {
   uint64_t max_play_cycles = 0;  // the longest PLAY call, in 68000 clock cycles
 };
 
-// Loads `sndh` (unpacked) at an even address in 1 MB of RAM, calls INIT with d0
-// = `subtune`, then PLAY `frames` times, then EXIT. A call that runs away (more
-// than a million instructions) or faults ends the run with an error.
+// Loads `sndh` (unpacked) where the player loads it, calls INIT with d0 =
+// `subtune`, then PLAY at each of the next `frames` VBLs, then EXIT. A call that
+// runs away (more than a million instructions) or faults ends the run with an
+// error. The cycle counts are the calls' own: interrupts wait until a call returns.
 SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames);
 
 // Channel 0..2 is heard in this frame: a volume (or the envelope) and tone or

@@ -9,33 +9,9 @@
 
 #include "cli.h"
 #include "sndh_player.h"
+#include "wav_writer.h"
 
 namespace {
-
-void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-bool write_wav(const char* path, const std::vector<int16_t>& samples, uint32_t rate) {
-  std::vector<uint8_t> out;
-  uint32_t data_bytes = uint32_t(samples.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put_le(out, 36 + data_bytes, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put_le(out, 16, 4);
-  put_le(out, 1, 2);  // PCM
-  put_le(out, 1, 2);  // mono
-  put_le(out, rate, 4);
-  put_le(out, rate * 2, 4);
-  put_le(out, 2, 2);
-  put_le(out, 16, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put_le(out, data_bytes, 4);
-  for (int16_t s : samples) put_le(out, uint16_t(s), 2);
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-  return bool(file);
-}
 
 void print_tag(const char* name, const std::string& value) {
   if (!value.empty()) std::printf("%-10s %s\n", name, value.c_str());
@@ -114,7 +90,7 @@ int main(int argc, char** argv) {
                 slices ? double(sum[ch]) / slices : 0.0);
   sndh_stop(*player);
 
-  if (!write_wav(out_path.c_str(), samples, rate)) {
+  if (!WriteWav16(out_path, samples, rate)) {
     std::fprintf(stderr, "render-music: cannot write %s\n", out_path.c_str());
     return 1;
   }
