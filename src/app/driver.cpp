@@ -1,17 +1,17 @@
 #include "app/driver.h"
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
 #include "launcher/credit_lines.h"
 #include "launcher/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
-#include "platform/images.h"
-#include "platform/random.h"
+#include "pixels/images.h"
+#include "pixels/random.h"
 #include "platform/system.h"
-#include "screen/depacker.h"
-#include "screen/screen_setup.h"
+#include "opening/depacker.h"
+#include "present/screen_setup.h"
 
 #include <bit>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // enlarged letter is blacked out with a white-keyed blit (the letter's white
 // keeps the gradient), and the band goes onto the screen with black as the key,
 // so the screen keeps whatever lies around the letters.
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "present/screen_setup.h"
 
 namespace {
 

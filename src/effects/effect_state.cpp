@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/assets.h"
-#include "app/drawing_helpers.h"
+#include "assets/assets.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/sprites.h"
+#include "pixels/images.h"
+#include "pixels/sprites.h"
 
 int RedBarAngle = 0;
 int BlueBarAngle = 0;

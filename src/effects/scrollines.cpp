@@ -2,12 +2,12 @@
 // yellow gradient, is built in a 64-pixel-wide work image; eight 70-row slices
 // of it are squeezed to the heights of ScrollinesSliceTable and blitted four
 // times side by side, so the text seems to run over a drum.
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "present/screen_setup.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
+#include "present/screen_setup.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/assets.h"
-#include "app/drawing_helpers.h"
-#include "platform/images.h"
+#include "assets/assets.h"
+#include "pixels/drawing_helpers.h"
+#include "pixels/images.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 struct RunRect {
   int left, top, right, bottom;

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "launcher/launcher_window.h"
 #include "music/binding.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 float LevelScale = 0;
 std::atomic<bool> VuMeterStopRequest{false};

@@ -3,8 +3,8 @@
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
+#include "present/screen_setup.h"
 
 void StartEffects(int offset) {
   CreateScreenBuffer(640, offset == 0 ? 400 : 480);

@@ -7,9 +7,9 @@
 #include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <map>
 #include <vector>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects_frame.h"
-#include "platform/images.h"
-#include "platform/screen.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "launcher/launcher_window.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/effect_state.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 constexpr int kMaxColumns = 4;

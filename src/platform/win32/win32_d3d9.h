@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "screen/screen_modes.h"
+#include "present/screen_modes.h"
 
 // Creates the Direct3D 9 object once; false when Direct3D 9 is missing.
 bool StartDirect3D();

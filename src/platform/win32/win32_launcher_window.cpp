@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launcher/launcher_window.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/driver.h"
-#include "platform/screen.h"
+#include "pixels/screen.h"
 #include "platform/system.h"
 #include "platform/win32/win32_d3d9.h"
-#include "screen/frame_limiter.h"
-#include "screen/screen_modes.h"
-#include "screen/screen_setup.h"
+#include "present/frame_limiter.h"
+#include "present/screen_modes.h"
+#include "present/screen_setup.h"
 
 namespace {
 

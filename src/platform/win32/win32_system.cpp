@@ -4,11 +4,11 @@
 
 #include "app/driver.h"
 #include "launcher/launcher_window.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 #include "platform/sound.h"
-#include "platform/sprites.h"
+#include "pixels/sprites.h"
 #include "platform/system.h"
-#include "screen/screen_setup.h"
+#include "present/screen_setup.h"
 
 namespace {
 bool g_timerResolutionSet = false;

@@ -1,0 +1,3 @@
+#include "present/screen_setup.h"
+
+int ScreenYOffset = 0;
