@@ -15,7 +15,7 @@
 #include "effects/effects_frame.h"
 #include "pixels/screen.h"
 #include "present/pixel_copy.h"
-#include "present/screen_setup.h"
+#include "present/screen_offset.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "assets/assets.h"
-#include "launcher/launcher_window.h"
+#include "pixels/key_runs.h"
+#include "platform/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "pixels/images.h"
 

@@ -5,18 +5,17 @@
 #include <cstdint>
 
 #include "assets/assets.h"
+#include "assets/object_numbers.h"
 #include "pixels/canvas.h"
 #include "pixels/random.h"
 #include "pixels/screen.h"
 #include "platform/sound.h"
 #include "pixels/sprites.h"
 #include "platform/system.h"
-#include "present/screen_setup.h"
+#include "platform/display.h"
 
 namespace {
 
-constexpr int kClickSound = 1;
-constexpr int kDriveSound = 2;
 constexpr int kWhiteFlashMs = 1500;
 constexpr int kDriveRestartMs = 500;
 constexpr int kClickCount = 4;
@@ -118,17 +117,17 @@ int TitleLineOf(int style) {
 }  // namespace
 
 int PlayDriveSound() {
-  LoadSound(kDriveSound, AssetId::DriveSound);
-  StartSound(kDriveSound);
+  LoadSound(kSoundDrive, AssetId::DriveSound);
+  StartSound(kSoundDrive);
   PauseMs(kDriveRestartMs);
-  StartSound(kDriveSound);  // it has ended by now and plays a second time
+  StartSound(kSoundDrive);  // it has ended by now and plays a second time
   return 0;
 }
 
 int PlayClicks(int count, int pauseMs) {
-  LoadSound(kClickSound, AssetId::StepClick);
+  LoadSound(kSoundStepClick, AssetId::StepClick);
   for (int i = 0; i < count; ++i) {
-    StartSound(kClickSound);
+    StartSound(kSoundStepClick);
     PauseMs(pauseMs);
   }
   return 0;

@@ -1,14 +1,11 @@
 #include "pixels/random.h"
 
-#include "platform/system.h"
-
 namespace {
 // xorshift32: small, fast and good enough for picking tracks and rasters.
-std::uint32_t g_state = 0;
-bool g_seeded = false;
+constexpr std::uint32_t kZeroSeedState = 0x9E3779B9u;  // xorshift must not start at 0
+std::uint32_t g_state = kZeroSeedState;
 
 std::uint32_t NextRandom() {
-  if (!g_seeded) SeedRandom(TickCount());
   g_state ^= g_state << 13;
   g_state ^= g_state >> 17;
   g_state ^= g_state << 5;
@@ -17,8 +14,7 @@ std::uint32_t NextRandom() {
 }  // namespace
 
 void SeedRandom(std::uint32_t seed) {
-  g_state = seed != 0 ? seed : 0x9E3779B9u;  // xorshift must not start at 0
-  g_seeded = true;
+  g_state = seed != 0 ? seed : kZeroSeedState;
 }
 
 int RandomUpTo(int n) {

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// The run's one random generator. It seeds itself from the system tick count at
-// its first use, so runs differ; a test seeds it to make a run repeatable.
+// The run's one random generator. The driver seeds it from the system's tick
+// count, so runs differ; a test seeds it to make a run repeatable. Unseeded it
+// starts as if seeded with 0.
 
 void SeedRandom(std::uint32_t seed);
 // Uniform integer from 0 to n inclusive.

@@ -2,14 +2,9 @@
 #include <string>
 #include <vector>
 
-// Choosing the full-screen mode, and the question asked when the display lacks it.
+#include "platform/display.h"
 
-struct ScreenMode {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 0;  // 16 or 32
-  int refreshHz = 0;
-};
+// Choosing the full-screen mode, and the question asked when the display lacks it.
 
 // Index of the first mode of exactly width x height, bitsPerPixel and refreshHz; -1 when none.
 int FindScreenMode(const std::vector<ScreenMode>& modes, int width, int height, int bitsPerPixel,

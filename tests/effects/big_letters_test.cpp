@@ -9,7 +9,7 @@
 namespace {
 
 Colour GradientRow(int row) {
-  return ImageCanvas(kBigGradientImage).At(0, ((row % 400) + 400) % 400);
+  return ImageCanvas(kImageBigGradient).At(0, ((row % 400) + 400) % 400);
 }
 
 class BigLetterBand : public testing::TestWithParam<int> {};

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/launcher_window.h"
+#include "platform/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
 #include "pixels/images.h"

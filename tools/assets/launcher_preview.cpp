@@ -8,7 +8,7 @@
 #include "assets/assets.h"
 #include "cli.h"
 #include "launcher/credit_lines.h"
-#include "launcher/launcher_window.h"
+#include "pixels/key_runs.h"
 #include "pixels/images.h"
 #include "png_file.h"
 

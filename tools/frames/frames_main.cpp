@@ -18,7 +18,7 @@
 #include "frame_list.h"
 #include "pixels/screen.h"
 #include "png_file.h"
-#include "present/screen_setup.h"
+#include "present/screen_offset.h"
 
 namespace {
 

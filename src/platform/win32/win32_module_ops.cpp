@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "loader/module_platform.h"
+#include "platform/module_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launcher/launcher_window.h"
+#include "pixels/key_runs.h"
 
 std::vector<RunRect> ScanKeyRuns(Canvas picture, Colour key) {
   std::vector<RunRect> runs;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "launcher/launcher_window.h"
+#include "pixels/key_runs.h"
 #include "pixels/images.h"
 
 namespace {

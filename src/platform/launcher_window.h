@@ -1,18 +1,12 @@
 #pragma once
-#include <vector>
-
 #include "pixels/canvas.h"
 
-struct RunRect {
-  int left, top, right, bottom;
-};
+// The launcher window: shaped, topmost and draggable, showing one image.
 
-// The run scan of the window region: one rectangle for every maximal
-// horizontal run of pixels equal to key, rows top to bottom, runs left to right.
-std::vector<RunRect> ScanKeyRuns(Canvas picture, Colour key);
-
-// Window 0: the shaped, topmost launcher window showing image 0.
-void OpenLauncherWindow();
+// Opens the window at the image's size, cut to the image's outline (every
+// magenta pixel is left out), in the middle of the screen. It shows the image
+// under that number as it is whenever the window is painted.
+void OpenLauncherWindow(int image);
 // Lets the window follow the mouse while the left button is held; returns at
 // once when the button is up.
 void DragLauncherWindow();

@@ -1,3 +1,0 @@
-#include "present/screen_setup.h"
-
-int ScreenYOffset = 0;
