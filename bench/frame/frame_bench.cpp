@@ -13,9 +13,9 @@
 
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
-#include "platform/screen.h"
-#include "screen/pixel_copy.h"
-#include "screen/screen_setup.h"
+#include "pixels/screen.h"
+#include "present/pixel_copy.h"
+#include "present/screen_offset.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <bit>
 #include <cstdint>
 
-#include "app/assets.h"
-#include "launcher/launcher_window.h"
+#include "assets/assets.h"
+#include "pixels/key_runs.h"
+#include "platform/launcher_window.h"
 #include "launcher/vu_meter.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 // The meter pass is measured without the music and the window.
 std::int32_t VRELGetVU(std::int32_t) { return 0; }

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/drawing_helpers.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
+#include "pixels/drawing_helpers.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
 
 namespace {
 

@@ -1,20 +1,24 @@
 #include "app/driver.h"
 
-#include "app/assets.h"
+#include <cstdint>
+
+#include "assets/assets.h"
+#include "assets/object_numbers.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
-#include "launcher/credit_lines.h"
-#include "launcher/launcher_window.h"
+#include "launcher/launcher_setup.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
-#include "platform/images.h"
-#include "platform/random.h"
+#include "opening/depacker.h"
+#include "pixels/images.h"
+#include "pixels/random.h"
+#include "pixels/sprites.h"
+#include "platform/display.h"
+#include "platform/launcher_window.h"
+#include "platform/sound.h"
 #include "platform/system.h"
-#include "screen/depacker.h"
-#include "screen/screen_setup.h"
-
-#include <bit>
-#include <cstdint>
+#include "present/screen_modes.h"
+#include "present/screen_offset.h"
 
 int DisplayChoice = 0;
 int LauncherTrack = 0;
@@ -23,11 +27,12 @@ namespace {
 
 constexpr int kLauncherVolume = 100;
 constexpr int kDemoTrack = 7;
-
-void LoadPicture(int image, AssetId id) {
-  const Asset a = GetAsset(id);
-  LoadImageFromBmp(image, a.data, a.size);
-}
+constexpr int kWindowWidth = 640, kWindowHeight = 400;
+constexpr int kFullWidth = 640, kFullHeight = 480;
+constexpr int kFullScreenBits = 32;
+constexpr int kFullScreenHz = 60;
+// The full screen's 480 rows centre the demo's 400.
+constexpr int kFullScreenYOffset = 40;
 
 // Hands a music blob to the binding with its real length.
 void PlayMusic(AssetId id, int track) {
@@ -35,19 +40,9 @@ void PlayMusic(AssetId id, int track) {
   VRELPlay(a.data, static_cast<std::int32_t>(a.size), track);
 }
 
-void StartUp() {
-  LevelScale = std::bit_cast<float>(0x41022222u);
-  CreateImage(10, 136, 112);
-  LoadPicture(11, AssetId::LevelGradientPicture);
-  PrepareTitleFont();
-  // The six credit lines are the catalogue's texts; DrawCreditLines reads them there.
-  LoadPicture(0, AssetId::LauncherPicture);
-  DrawCreditLines();
-}
-
 // Returns when F1 or F2 chose the display; Escape ends the program from here.
 void RunLauncher() {
-  OpenLauncherWindow();
+  OpenLauncherWindow(kImageLauncherPicture);
   LauncherTrack = RandomBetween(1, 6);
   PlayMusic(AssetId::LauncherMusic, LauncherTrack);
   VRELSetVolume(kLauncherVolume);
@@ -65,23 +60,38 @@ void RunLauncher() {
       return;
     }
     if (QueryKey(kKeyEscape) != 0) {
+      // Faithful: the music is not stopped; the end of the process ends it.
       StopVuMeter();
       EndProgram();
     }
   }
 }
 
+// The full screen at 32 bits and 60 Hz. A display that does not list that
+// mode gets the "Sorry" question first; false when the answer is No or no
+// screen could be opened.
+bool OpenFullScreenOrAsk(int width, int height) {
+  bool modeOffered = true;
+  if (FindScreenMode(ListScreenModes(), width, height, kFullScreenBits, kFullScreenHz) < 0) {
+    if (!AskYesNo(kSorryTitle, SorryText(width, height))) return false;
+    modeOffered = false;
+  }
+  return OpenFullDemoScreen(width, height, modeOffered);
+}
+
+// A screen that cannot be opened, or a No to the question, leaves the demo
+// nothing to show on: the program ends cleanly.
 void ChangePhase() {
   StopVuMeter();
   VRELStop();
   CloseLauncherWindow();
   ScreenYOffset = 0;
   if (DisplayChoice == 1) {
-    OpenWindowedDemoScreen(640, 400);
-    ScreenYOffset = 0;
+    if (!OpenWindowedDemoScreen(kWindowWidth, kWindowHeight)) EndProgram();
+    ScreenYOffset = 0;  // Faithful: set again, as the full-screen branch sets its own
   } else {
-    OpenFullDemoScreen(640, 480);
-    ScreenYOffset = 40;
+    if (!OpenFullScreenOrAsk(kFullWidth, kFullHeight)) EndProgram();
+    ScreenYOffset = kFullScreenYOffset;
   }
   SetCullMode(1);
   SetUpEffects();
@@ -100,8 +110,18 @@ void ChangePhase() {
 
 int EscapePressed() { return QueryKey(kKeyEscape); }
 
+void EndProgram() {
+  CloseDemoScreen();
+  ReleaseSoundSystem();
+  CloseLauncherWindow();
+  FreeAllSprites();
+  FreeAllImages();
+  ExitProcessWithCode(0);
+}
+
 void RunProgram() {
-  StartUp();
+  SeedRandom(TickCount());
+  SetUpLauncher();
   RunLauncher();
   ChangePhase();
   RunDepackerImitation();

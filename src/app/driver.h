@@ -1,10 +1,12 @@
 #pragma once
 
-// The program's run, in its fixed order: start-up, launcher, phase change,
-// opening, frame loop, end. Never returns.
-[[noreturn]] void RunProgram();
+#include "platform/program.h"
 
-// Releases what the platform layers hold and ends the process with exit code 0.
+// The program's run (RunProgram, platform/program.h), in its fixed order:
+// start-up, launcher, phase change, opening, frame loop, end.
+
+// Releases everything the run holds, in a fixed order, and ends the process
+// with exit code 0.
 [[noreturn]] void EndProgram();
 
 // GetAsyncKeyState(VK_ESCAPE), unchanged.

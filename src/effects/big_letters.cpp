@@ -3,12 +3,12 @@
 // enlarged letter is blacked out with a white-keyed blit (the letter's white
 // keeps the gradient), and the band goes onto the screen with black as the key,
 // so the screen keeps whatever lies around the letters.
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "present/screen_offset.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ constexpr int kBigScrollRestart = 640;
 void PaintGradientOntoBand(Canvas band) {
   GradientScrollY -= kGradientStep;
   if (GradientScrollY < 0) GradientScrollY = kGradientHeight;
-  DrawImage(band, kBigGradientImage, 0, GradientScrollY - kGradientHeight);
-  DrawImage(band, kBigGradientImage, 0, GradientScrollY);
+  DrawImage(band, kImageBigGradient, 0, GradientScrollY - kGradientHeight);
+  DrawImage(band, kImageBigGradient, 0, GradientScrollY);
 }
 
 void CutLettersIntoBand(Canvas band) {
@@ -37,9 +37,9 @@ void CutLettersIntoBand(Canvas band) {
     // A letter wholly off the band would change nothing; skip its enlargement.
     if (x >= band.width || x + kLetterSize <= 0) continue;
     const int k = BigFontCell(TextCharAt(BigText, BigTextIndex + i));
-    CopyImageRect(kBigCellImage, kBigFontImage, 0, kCellHeight * k, kCellWidth, kCellHeight);
-    ResizeImage(kBigCellImage, kLetterSize, kLetterSize);
-    BlitColorKeyed(band, kBigCellImage, x, 0, kWhite);
+    CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
+    ResizeImage(kImageBigCell, kLetterSize, kLetterSize);
+    BlitColorKeyed(band, kImageBigCell, x, 0, kWhite);
   }
 }
 
@@ -58,10 +58,10 @@ void ScrollBigText() {
 }  // namespace
 
 void DrawBigLetterScroller() {
-  const Canvas band = ImageCanvas(kBigBandImage);
+  const Canvas band = ImageCanvas(kImageBigBand);
   PaintGradientOntoBand(band);
   CutLettersIntoBand(band);
   ScrollBigText();
-  BlitColorKeyed(ScreenCanvas(), kBigBandImage, 0, ScreenYOffset + kBandTopRow, kBlack);
-  FreeImage(kBigCellImage);
+  BlitColorKeyed(ScreenCanvas(), kImageBigBand, 0, ScreenYOffset + kBandTopRow, kBlack);
+  FreeImage(kImageBigCell);
 }

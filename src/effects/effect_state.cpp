@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/assets.h"
-#include "app/drawing_helpers.h"
+#include "assets/assets.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/sprites.h"
+#include "pixels/images.h"
+#include "pixels/sprites.h"
 
 int RedBarAngle = 0;
 int BlueBarAngle = 0;
@@ -30,6 +30,8 @@ int ScrollinesTextIndex = 0;
 int ScrollinesPos = 0;
 int ScrollinesStep = 0;
 
+// Faithful: both tables are read from entry 1 (the tube's entry 0 stays empty,
+// entry 16 is read and draws nothing) and are larger than what is ever filled.
 TubeRing TubeRingTable[17];
 ScrollinesSlice ScrollinesSliceTable[65];
 
@@ -116,9 +118,9 @@ int BigFontCell(char16_t code) {
 int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void SetUpEffects() {
-  LoadBar(kRedBarSprite, AssetId::RedBarPicture);
-  LoadBar(kGreenBarSprite, AssetId::GreenBarPicture);
-  LoadBar(kBlueBarSprite, AssetId::BlueBarPicture);
+  LoadBar(kSpriteRedBar, AssetId::RedBarPicture);
+  LoadBar(kSpriteGreenBar, AssetId::GreenBarPicture);
+  LoadBar(kSpriteBlueBar, AssetId::BlueBarPicture);
 
   RedBarAngle = 120;
   BlueBarAngle = 0;
@@ -130,10 +132,10 @@ void SetUpEffects() {
   BigScrollStep = 16;
   BigTextIndex = 1;
 
-  CreateImage(kBigBandImage, 640, 320);
-  CreateImage(kBigGradientImage, 640, 400);
-  FillVerticalGradient(kBigGradientImage, 12, BigLetterGradientColors);
-  LoadPicture(kBigFontImage, AssetId::BigFontPicture);
+  CreateImage(kImageBigBand, 640, 320);
+  CreateImage(kImageBigGradient, 640, 400);
+  FillVerticalGradient(kImageBigGradient, 12, BigLetterGradientColors);
+  LoadPicture(kImageBigFont, AssetId::BigFontPicture);
 
   ScrollinesText = LoadText(AssetId::ScrollinesText);
   ScrollinesPos = 0;
@@ -141,13 +143,13 @@ void SetUpEffects() {
   ScrollinesStep = 4;
   FillScrollinesSliceTable();
 
-  CreateImage(kScrollinesGradientImage, 64, 800);
-  FillVerticalGradient(kScrollinesGradientImage, 3, ScrollinesGradientColors);
-  CreateImage(kScrollinesColumnImage, 64, 800);
+  CreateImage(kImageScrollinesGradient, 64, 800);
+  FillVerticalGradient(kImageScrollinesGradient, 3, ScrollinesGradientColors);
+  CreateImage(kImageScrollinesColumn, 64, 800);
 
-  LoadPicture(kTubeFontImage, AssetId::Font16Picture);
-  CreateImage(kTubeStripImage, 640, 16);
-  CreateSprite(kTubeTextureSprite, kTubeTextureWidth, kTubeTextureHeight);
+  LoadPicture(kImageTubeFont, AssetId::Font16Picture);
+  CreateImage(kImageTubeStrip, 640, 16);
+  CreateSprite(kSpriteTubeTexture, kTubeTextureWidth, kTubeTextureHeight);
 
   TubeText = LoadText(AssetId::TubeText);
   TubeScrollStep = 2;

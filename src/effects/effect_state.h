@@ -1,27 +1,12 @@
 #pragma once
 #include <string>
 
+#include "assets/object_numbers.h"
+
 // The state shared by the demo screen's effects: scroll and text positions,
 // steps, bar angles and the two wave tables. All of it is global, belongs to
 // the main thread, is zero until SetUpEffects runs and is advanced frame by
 // frame by the effects themselves.
-
-// Numbered objects of the effects.
-inline constexpr int kScrollinesGradientImage = 1;  // 64x800 gradient
-inline constexpr int kTubeFontImage = 10;           // 16x16 font, 993x16
-inline constexpr int kTubeGlyphImage = 11;          // one 16x16 glyph (scratch)
-inline constexpr int kTubeStripImage = 16;          // 640x16 text strip
-inline constexpr int kBigBandImage = 100;           // 640x320 work band
-inline constexpr int kBigGradientImage = 101;       // 640x400 gradient
-inline constexpr int kBigFontImage = 102;           // 64x2116 big font
-inline constexpr int kBigCellImage = 103;           // one big-font cell (scratch)
-inline constexpr int kScrollinesColumnImage = 200;  // 64x800 work column
-inline constexpr int kScrollinesSliceImage = 201;   // one slice (scratch)
-inline constexpr int kTubeTextureSprite = 26;
-inline constexpr int kTubeBackSprite = 27;  // per-frame copy of the texture
-inline constexpr int kRedBarSprite = 200;
-inline constexpr int kGreenBarSprite = 201;
-inline constexpr int kBlueBarSprite = 202;
 
 // The tube texture holds the strip 31 times, one copy every 26 rows; it is
 // tall enough for all of them, so every ring's 26-row window, even at the

@@ -1,7 +1,7 @@
 #include "effects/effects_frame.h"
 
 #include "effects/effects.h"
-#include "platform/screen.h"
+#include "pixels/screen.h"
 
 void DrawEffectsFrame() {
   ClearScreen(kBlack);

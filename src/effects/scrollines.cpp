@@ -2,12 +2,12 @@
 // yellow gradient, is built in a 64-pixel-wide work image; eight 70-row slices
 // of it are squeezed to the heights of ScrollinesSliceTable and blitted four
 // times side by side, so the text seems to run over a drum.
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "present/screen_offset.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ constexpr int kScrollinesRestart = 400;
 constexpr int kColumnX[] = {92, 220, 348, 476};
 
 void BuildColumn() {
-  const Canvas column = ImageCanvas(kScrollinesColumnImage);
-  DrawImage(column, kScrollinesGradientImage, 0, 0);
+  const Canvas column = ImageCanvas(kImageScrollinesColumn);
+  DrawImage(column, kImageScrollinesGradient, 0, 0);
   for (int i = 1; i <= kLettersPerColumn; ++i) {
     const int k = BigFontCell(TextCharAt(ScrollinesText, ScrollinesTextIndex + i));
-    CopyImageRect(kBigCellImage, kBigFontImage, 0, kCellHeight * k, kCellWidth, kCellHeight);
-    BlitColorKeyed(column, kBigCellImage, 0, ScrollinesPos + kCellHeight * i, kWhite);
+    CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
+    BlitColorKeyed(column, kImageBigCell, 0, ScrollinesPos + kCellHeight * i, kWhite);
   }
-  FreeImage(kBigCellImage);
+  FreeImage(kImageBigCell);
 }
 
 void ScrollColumn() {
@@ -48,11 +48,11 @@ void DrawSlices() {
   int row = 0;
   for (int j = 1; j <= kScrollinesSliceCount; ++j) {
     const ScrollinesSlice& slice = ScrollinesSliceTable[j];
-    CopyImageRect(kScrollinesSliceImage, kScrollinesColumnImage, 0, kCellHeight * j, kCellWidth,
+    CopyImageRect(kImageScrollinesSlice, kImageScrollinesColumn, 0, kCellHeight * j, kCellWidth,
                   kCellHeight);
-    ResizeImage(kScrollinesSliceImage, kCellWidth, RoundToInt(slice.Height));
+    ResizeImage(kImageScrollinesSlice, kCellWidth, RoundToInt(slice.Height));
     for (const int x : kColumnX) {
-      BlitColorKeyed(screen, kScrollinesSliceImage, x, row + ScreenYOffset, kBlack);
+      BlitColorKeyed(screen, kImageScrollinesSlice, x, row + ScreenYOffset, kBlack);
     }
     row = RoundToInt(row + slice.Height + 0.0);
   }

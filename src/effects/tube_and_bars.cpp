@@ -9,10 +9,10 @@
 
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
+#include "present/screen_offset.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ struct Bar {
 };
 
 // Red before blue before green, in both halves.
-const Bar kBars[] = {{&RedBarAngle, kRedBarSprite},
-                     {&BlueBarAngle, kBlueBarSprite},
-                     {&GreenBarAngle, kGreenBarSprite}};
+const Bar kBars[] = {{&RedBarAngle, kSpriteRedBar},
+                     {&BlueBarAngle, kSpriteBlueBar},
+                     {&GreenBarAngle, kSpriteGreenBar}};
 
 int TubeGlyphCell(char16_t code) {
   const int n = static_cast<int>(code) - kFirstGlyphCode;
@@ -67,6 +67,7 @@ void DrawBarsInFrontOfTube() {
 
 int RingRows(const TubeRing& ring) { return RoundToInt(ring.Height * 2.0f); }
 int NextRingRow(const TubeRing& ring, int row) {
+  // Faithful: the sum is formed in single precision, then widened and rounded.
   return RoundToInt(ring.Height * 2.0f + row + 0.0);
 }
 
@@ -78,13 +79,13 @@ void FitSpriteToRing(int sprite, int rollPos, int i) {
 }
 
 void LetterTubeStrip() {
-  const Canvas strip = ImageCanvas(kTubeStripImage);
+  const Canvas strip = ImageCanvas(kImageTubeStrip);
   for (int i = 1; i <= kStripGlyphs; ++i) {
     const int x = TubeScrollX + kGlyphSize * i;
     if (x >= strip.width || x + kGlyphSize <= 0) continue;  // a glyph off the strip changes nothing
     const int n = TubeGlyphCell(TextCharAt(TubeText, TubeTextIndex + i));
-    CopyImageRect(kTubeGlyphImage, kTubeFontImage, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
-    DrawImage(strip, kTubeGlyphImage, x, 0);
+    CopyImageRect(kImageTubeGlyph, kImageTubeFont, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
+    DrawImage(strip, kImageTubeGlyph, x, 0);
   }
 }
 
@@ -103,11 +104,11 @@ void ScrollTubeText() {
 // Repeats the strip down the texture, one copy every 26 rows; the ten rows
 // below each copy are never drawn and stay transparent.
 void RepeatStripDownTexture() {
-  const Canvas texture = OpenSpriteDrawing(kTubeTextureSprite);
+  const Canvas texture = OpenSpriteDrawing(kSpriteTubeTexture);
   for (int j = 1; j <= kTubeStripCopies; ++j) {
-    DrawImage(texture, kTubeStripImage, 0, kTubeRowPeriod * (j - 1));
+    DrawImage(texture, kImageTubeStrip, 0, kTubeRowPeriod * (j - 1));
   }
-  CloseSpriteDrawing(kTubeTextureSprite);
+  CloseSpriteDrawing(kSpriteTubeTexture);
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ void UpdateTubeStrip() {
 
 void DrawTubeBackHalf() {
   DrawBarsBehindTube();
-  CopySprite(kTubeTextureSprite, kTubeBackSprite);
+  CopySprite(kSpriteTubeTexture, kSpriteTubeBack);
 
   int p = TubeRollPos - 1;
   if (p <= 0) p = kRollPosStart;
@@ -130,9 +131,9 @@ void DrawTubeBackHalf() {
   int row = 0;
   for (int i = 1; i <= kTubeRingCount; ++i) {
     const TubeRing& ring = TubeRingTable[i];
-    FitSpriteToRing(kTubeBackSprite, p, i);
-    FlipSpriteVertically(kTubeBackSprite);
-    DisplaySpriteOnScreenTinted(kTubeBackSprite, 0, row + ScreenYOffset + kTubeTopRow,
+    FitSpriteToRing(kSpriteTubeBack, p, i);
+    FlipSpriteVertically(kSpriteTubeBack);
+    DisplaySpriteOnScreenTinted(kSpriteTubeBack, 0, row + ScreenYOffset + kTubeTopRow,
                                 kBackRingIntensity, Rgb(0, 0, ring.Shade));
     row = NextRingRow(ring, row);
   }
@@ -143,8 +144,8 @@ void DrawTubeFrontHalf() {
   int row = 0;
   for (int i = 1; i <= kFrontRingCount; ++i) {
     const TubeRing& ring = TubeRingTable[i];
-    FitSpriteToRing(kTubeTextureSprite, p, i);
-    DisplaySpriteOnScreenTinted(kTubeTextureSprite, 0, row + ScreenYOffset + kTubeTopRow,
+    FitSpriteToRing(kSpriteTubeTexture, p, i);
+    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + ScreenYOffset + kTubeTopRow,
                                 kFrontRingIntensity, Rgb(ring.Shade, ring.Shade, ring.Shade));
     row = NextRingRow(ring, row);
   }

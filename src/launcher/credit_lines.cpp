@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/assets.h"
-#include "app/drawing_helpers.h"
-#include "platform/images.h"
+#include "assets/assets.h"
+#include "assets/object_numbers.h"
+#include "pixels/drawing_helpers.h"
+#include "pixels/images.h"
 
 namespace {
 
+// Faithful: the measures are kept as single-precision bit patterns:
+// 0x3FB33333 = 1.39999998, 0x4136DB6E = 11.4285717, 0x41200000 = 10.
 constexpr std::uint32_t kTitleFontScaleBits = 0x3FB33333;
 constexpr std::uint32_t kGlyphWidthBits = 0x4136DB6E;
 constexpr std::uint32_t kGlyphHeightBits = 0x41200000;
@@ -20,9 +23,6 @@ static_assert(16.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
 static_assert(14.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
               std::bit_cast<float>(kGlyphHeightBits));
 
-constexpr int kLauncherImage = 0;
-constexpr int kTitleFontImage = 20;
-constexpr int kGlyphImage = 21;
 
 // The title font holds the characters from space to "Z", one 16-pixel cell each.
 constexpr char16_t kFirstGlyph = u' ';
@@ -74,8 +74,8 @@ void PrepareTitleFont() {
   GlyphWidth = std::bit_cast<float>(kGlyphWidthBits);
   GlyphHeight = std::bit_cast<float>(kGlyphHeightBits);
   const Asset font = GetAsset(AssetId::TitleFontPicture);
-  if (!LoadImageFromBmp(kTitleFontImage, font.data, font.size)) return;
-  ResizeImage(kTitleFontImage, Nearest(ImageWidth(kTitleFontImage) / double{TitleFontScale}),
+  if (!LoadImageFromBmp(kImageTitleFont, font.data, font.size)) return;
+  ResizeImage(kImageTitleFont, Nearest(ImageWidth(kImageTitleFont) / double{TitleFontScale}),
               Nearest(kFontCellHeight / double{TitleFontScale}));
 }
 
@@ -86,7 +86,7 @@ int DrawCreditLines() {
 
 int DrawCreditLine(const char16_t* text, int x, int y) {
   if (text == nullptr) return 0;
-  const Canvas picture = ImageCanvas(kLauncherImage);
+  const Canvas picture = ImageCanvas(kImageLauncherPicture);
   const double advance = GlyphWidth;
   const int n = TextLength(text);
   const int w = Nearest(n * advance);
@@ -94,11 +94,12 @@ int DrawCreditLine(const char16_t* text, int x, int y) {
   const int cellWidth = Nearest(advance);
   const int cellHeight = Nearest(GlyphHeight);
   const int top = Nearest(y - double{GlyphHeight});
+  // Faithful: glyphs count from 1, so the first one stands one advance right of x.
   for (int i = 1; i <= n; ++i) {
     const int code = FontCharacter(text[i - 1]);
-    CopyImageRect(kGlyphImage, kTitleFontImage, Nearest((code - kFirstGlyph) * advance), 0,
+    CopyImageRect(kImageTitleGlyph, kImageTitleFont, Nearest((code - kFirstGlyph) * advance), 0,
                   cellWidth, cellHeight);
-    BlitColorKeyed(picture, kGlyphImage, Nearest(i * advance + x), top, kLabelColour);
+    BlitColorKeyed(picture, kImageTitleGlyph, Nearest(i * advance + x), top, kLabelColour);
   }
   return 0;
 }

@@ -5,11 +5,11 @@ extern float TitleFontScale;  // 0x3FB33333, 1.4: the font is shrunk by this fac
 extern float GlyphWidth;      // 0x4136DB6E, 16 / 1.4: a shrunk cell's width and the advance
 extern float GlyphHeight;     // 0x41200000, 14 / 1.4 = 10
 
-// Loads the title font as image 20 and shrinks it to 676 x 10.
+// Loads the title font as kImageTitleFont and shrinks it to 676 x 10.
 void PrepareTitleFont();
-// Letters the six credit lines onto the label of image 0, each centred on it.
+// Letters the six credit lines onto the label of the launcher picture (kImageLauncherPicture), each centred on it.
 int DrawCreditLines();
-// Letters one line into image 0 with its glyphs' bottom edge on row y - 1.
+// Letters one line into the launcher picture with its glyphs' bottom edge on row y - 1.
 // x = 0 centres the line on the label; any other x is the line's origin (the
 // first glyph starts at x + GlyphWidth, rounded). Lower case is drawn in capitals;
 // a character the font lacks is drawn as a space.

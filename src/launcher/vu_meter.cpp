@@ -4,20 +4,17 @@
 #include <system_error>
 #include <thread>
 
-#include "app/drawing_helpers.h"
-#include "launcher/launcher_window.h"
+#include "assets/object_numbers.h"
+#include "pixels/drawing_helpers.h"
+#include "platform/launcher_window.h"
 #include "music/binding.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 float LevelScale = 0;
 std::atomic<bool> VuMeterStopRequest{false};
 
 namespace {
 
-constexpr int kMeterImage = 10;     // the left monitor, 136 x 112
-constexpr int kGradientImage = 11;  // the colour ramp, red at the top
-constexpr int kStripImage = 12;     // the part of the ramp one bar shows
-constexpr int kMirrorImage = 15;    // the right monitor
 constexpr int kMeterWidth = 136;
 constexpr int kMeterHeight = 112;
 constexpr int kChannels = 3;
@@ -38,31 +35,31 @@ int VuBarHeight(int level) {
 }
 
 void DrawVuMeterPass(const int levels[3]) {
-  const Canvas meter = ImageCanvas(kMeterImage);
+  const Canvas meter = ImageCanvas(kImageMeterCanvas);
   FillRect(meter, 0, 0, kMeterWidth, kMeterHeight, kBlack);
   for (int channel = 0; channel < kChannels; ++channel) {
     const int h = VuBarHeight(levels[channel]);
     if (h == 0) continue;
     // The bar shows the ramp's own bottom h rows, so a row's colour depends on
     // its height above the base, not on the level.
-    CopyImageRect(kStripImage, kGradientImage, 0, kMeterHeight - h, kStripWidth, h);
+    CopyImageRect(kImageMeterStrip, kImageMeterGradient, 0, kMeterHeight - h, kStripWidth, h);
     StretchSmooth(meter, kBarLeft[channel], kMeterHeight - h, kBarWidth, h,
-                  ImageCanvas(kStripImage));
+                  ImageCanvas(kImageMeterStrip));
   }
-  CopyImageRect(kMirrorImage, kMeterImage, 0, 0, kMeterWidth, kMeterHeight);
-  MirrorImageHorizontally(kMirrorImage);
+  CopyImageRect(kImageMeterMirror, kImageMeterCanvas, 0, 0, kMeterWidth, kMeterHeight);
+  MirrorImageHorizontally(kImageMeterMirror);
 }
 
 void VuMeterThread() {
-  // The passes follow each other without a wait; the stop request is read once
-  // a pass, so a pass under way is always finished.
+  // Faithful: a busy loop. The passes follow each other without a wait; the
+  // stop request is read once a pass, so a pass under way is always finished.
   while (!VuMeterStopRequest.load()) {
     int levels[kChannels];
     for (int channel = 0; channel < kChannels; ++channel) levels[channel] = VRELGetVU(channel);
     DrawVuMeterPass(levels);
     const PlacedPicture monitors[] = {
-        {ImageCanvas(kMeterImage), kLeftMonitorX, kMonitorY},
-        {ImageCanvas(kMirrorImage), kRightMonitorX, kMonitorY},
+        {ImageCanvas(kImageMeterCanvas), kLeftMonitorX, kMonitorY},
+        {ImageCanvas(kImageMeterMirror), kRightMonitorX, kMonitorY},
     };
     DrawIntoLauncherWindow(monitors, 2);
   }

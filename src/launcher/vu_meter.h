@@ -5,13 +5,13 @@
 // for the sound channels' levels onto the left monitor and its mirror image
 // onto the right one, pass after pass, until it is asked to stop.
 
-extern float LevelScale;  // 0x41022222: rows of bar per unit of level; set by the driver
+extern float LevelScale;  // rows of bar per unit of level; set by SetUpLauncher
 extern std::atomic<bool> VuMeterStopRequest;
 
 // The rows a channel's bar covers: level x LevelScale, rounded, held to 0..112.
 int VuBarHeight(int level);
-// One pass of drawing, without the window: image 10 gets the bars of the three
-// levels on black, image 15 becomes its mirror image.
+// One pass of drawing, without the window: kImageMeterCanvas gets the bars of the three
+// levels on black, kImageMeterMirror becomes its mirror image.
 void DrawVuMeterPass(const int levels[3]);
 // The thread's body: passes, each reading the levels (VRELGetVU) and drawing
 // both monitors into the launcher window, until VuMeterStopRequest is set.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/assets.h"
-#include "music/module_loader.h"
+#include "assets/assets.h"
+#include "loader/module_loader.h"
 #include "replay_abi.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // The few services of the operating system that the program's flow uses:
-// window events, keys, pauses and the clock. The Windows layer implements them
-// (platform/win32/); tests and native tools put their own in their place.
+// window events, keys, pauses, the clock and the end of the process. The
+// Windows layer implements them (platform/win32/); tests put their own in their place.
 
 // Waits until one window event arrives and dispatches it.
 void WaitForEventAndDispatch();
@@ -18,6 +18,9 @@ void PauseMs(int milliseconds);
 std::int64_t ElapsedMs();
 // A tick count for seeding the random generator.
 std::uint32_t TickCount();
+// Ends the process with the exit code, after giving back the system timer's
+// resolution. Everything else is released by the caller first.
+[[noreturn]] void ExitProcessWithCode(int code);
 
 // Virtual-key codes the program reads.
 constexpr int kKeyF1 = 0x70;

@@ -6,7 +6,7 @@
 
 #include "asset_files.h"
 #include "glyph_font.h"
-#include "platform/bmp.h"
+#include "pixels/bmp.h"
 #include "scroll_texts.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
-#include "platform/images.h"
+#include "assets/assets.h"
+#include "pixels/images.h"
 
 // The header fields of a stored BMP file, read straight from its bytes.
 struct StoredBmp {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 
 namespace {
 

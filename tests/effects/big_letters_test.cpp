@@ -3,13 +3,13 @@
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
 
 namespace {
 
 Colour GradientRow(int row) {
-  return ImageCanvas(kBigGradientImage).At(0, ((row % 400) + 400) % 400);
+  return ImageCanvas(kImageBigGradient).At(0, ((row % 400) + 400) % 400);
 }
 
 class BigLetterBand : public testing::TestWithParam<int> {};

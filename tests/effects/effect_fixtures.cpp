@@ -2,10 +2,10 @@
 
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
-#include "screen/screen_setup.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
+#include "present/screen_offset.h"
 
 void StartEffects(int offset) {
   CreateScreenBuffer(640, offset == 0 ? 400 : 480);
@@ -21,15 +21,15 @@ void BlankAllTexts() {
 }
 
 void InstallSolidTubeFont() {
-  CreateImage(kTubeFontImage, 993, 16);
-  FillRect(ImageCanvas(kTubeFontImage), 1, 0, 992, 16, kWhite);
-  FillRect(ImageCanvas(kTubeFontImage), 1, 0, 16, 16, kBlack);            // space
-  FillRect(ImageCanvas(kTubeFontImage), 16 * 30 + 1, 0, 16, 16, kBlack);  // blank
+  CreateImage(kImageTubeFont, 993, 16);
+  FillRect(ImageCanvas(kImageTubeFont), 1, 0, 992, 16, kWhite);
+  FillRect(ImageCanvas(kImageTubeFont), 1, 0, 16, 16, kBlack);            // space
+  FillRect(ImageCanvas(kImageTubeFont), 16 * 30 + 1, 0, 16, 16, kBlack);  // blank
 }
 
 void InstallTestBigFont() {
-  CreateImage(kBigFontImage, 64, 2116);
-  const Canvas font = ImageCanvas(kBigFontImage);
+  CreateImage(kImageBigFont, 64, 2116);
+  const Canvas font = ImageCanvas(kImageBigFont);
   FillRect(font, 0, 0, 64, 70, kWhite);
   FillRect(font, 16, 70 + 10, 32, 50, kWhite);
 }
@@ -44,16 +44,16 @@ void MakeFlatBar(int sprite, Colour colour) {
 }  // namespace
 
 void InstallFlatBars() {
-  MakeFlatBar(kRedBarSprite, Rgb(200, 0, 0));
-  MakeFlatBar(kGreenBarSprite, Rgb(0, 200, 0));
-  MakeFlatBar(kBlueBarSprite, Rgb(0, 0, 200));
+  MakeFlatBar(kSpriteRedBar, Rgb(200, 0, 0));
+  MakeFlatBar(kSpriteGreenBar, Rgb(0, 200, 0));
+  MakeFlatBar(kSpriteBlueBar, Rgb(0, 0, 200));
 }
 
 void MakeTubeSolid() {
-  FillRect(ImageCanvas(kTubeStripImage), 0, 0, 640, 16, kWhite);
-  const Canvas texture = OpenSpriteDrawing(kTubeTextureSprite);
+  FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 16, kWhite);
+  const Canvas texture = OpenSpriteDrawing(kSpriteTubeTexture);
   FillRect(texture, 0, 0, texture.width, texture.height, kWhite);
-  CloseSpriteDrawing(kTubeTextureSprite);
+  CloseSpriteDrawing(kSpriteTubeTexture);
 }
 
 Colour ScreenAt(int x, int y) { return ScreenCanvas().At(x, y); }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 // Small fixtures for the effects' tests: a screen, the effects set up on it,
 // and stand-ins for the fonts and bars whose shapes the tests can rely on.

@@ -5,7 +5,7 @@
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
-#include "platform/screen.h"
+#include "pixels/screen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
-#include "platform/images.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::vector<Colour> ScreenPixels() { return TheScreen().pixels; }
 TEST(TubeRings, ShowAWholePeriodEvenAtTheHighestRollPosition) {
   StartEffects();
   StopBars();
-  FillRect(ImageCanvas(kTubeStripImage), 0, 0, 640, 16, kWhite);
+  FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 16, kWhite);
   UpdateTubeStrip();  // texture: 16 opaque rows, 10 transparent, over and over
 
   const auto drawBoth = [](int rollPos) {
@@ -88,7 +88,7 @@ TEST(TubeRings, ShowAWholePeriodEvenAtTheHighestRollPosition) {
 TEST(TubeRings, BackHalfIsUpsideDown) {
   StartEffects();
   StopBars();
-  FillRect(ImageCanvas(kTubeStripImage), 0, 0, 640, 8, kWhite);
+  FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 8, kWhite);
   UpdateTubeStrip();
   TubeRollPos = 27;  // the back half uses 26: every window starts at a strip copy
   ClearScreen(kBlack);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{270, 270, 0, Rgb(0, 0, 200)},
                     OrderCase{270, 0, 90, Rgb(200, 0, 0)}));  // in front beats behind
 
-Colour StripAt(int x, int y) { return ImageCanvas(kTubeStripImage).At(x, y); }
+Colour StripAt(int x, int y) { return ImageCanvas(kImageTubeStrip).At(x, y); }
 
 TEST(TubeStrip, FirstGlyphShowsItsFirstTwoColumnsInFrameTen) {
   StartEffects();

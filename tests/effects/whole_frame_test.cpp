@@ -3,12 +3,12 @@
 #include <map>
 #include <vector>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
 #include "effects/effects_frame.h"
-#include "platform/images.h"
-#include "platform/screen.h"
+#include "pixels/images.h"
+#include "pixels/screen.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(WholeFrame, DrawsBarsBandAndColumnsInTheirOrder) {
     BlueBarAngle = GreenBarAngle = 0;
     DrawEffectsFrame();
     const Colour bandRow =
-        ImageCanvas(kBigGradientImage).At(0, (270 - 64 - GradientScrollY + 400) % 400);
+        ImageCanvas(kImageBigGradient).At(0, (270 - 64 - GradientScrollY + 400) % 400);
     EXPECT_EQ(ScreenAt(10, 270), c.barOverBand ? Rgb(200, 0, 0) : bandRow) << c.redAngle;
     const Colour column = ScreenAt(100, 270);
     EXPECT_TRUE(RedOf(column) == 255 && BlueOf(column) == 0) << c.redAngle;
@@ -89,8 +89,8 @@ TEST(WholeFrame, RealBigLettersHaveGradientInsidesAndGreyRims) {
   SKIP_WITHOUT_ASSETS();
   StartEffects();
   for (int frame = 1; frame <= 700; ++frame) DrawEffectsFrame();
-  const Canvas band = ImageCanvas(kBigBandImage);
-  const Canvas gradient = ImageCanvas(kBigGradientImage);
+  const Canvas band = ImageCanvas(kImageBigBand);
+  const Canvas gradient = ImageCanvas(kImageBigGradient);
   int black = 0, grey = 0, inside = 0;
   for (int r = 0; r < band.height; ++r) {
     const Colour rowColour = gradient.At(0, ((r - GradientScrollY) % 400 + 400) % 400);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bmp.h"
+#include "pixels/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   BmpInfo probed;

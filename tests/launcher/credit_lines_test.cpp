@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "launcher/credit_lines.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

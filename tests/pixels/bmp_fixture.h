@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/colour.h"
+#include "pixels/colour.h"
 
 // Writes small BMP files for the tests. rows lists the pixels top row first:
 // palette indices for 1, 4 and 8 bits, colours for 24 bits.

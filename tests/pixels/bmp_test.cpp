@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "bmp_fixture.h"
-#include "platform/bmp.h"
+#include "pixels/bmp.h"
 
 namespace {
 

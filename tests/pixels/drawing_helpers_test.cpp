@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/assets.h"
-#include "app/drawing_helpers.h"
+#include "assets/assets.h"
+#include "pixels/drawing_helpers.h"
 #include "pixel_grid.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

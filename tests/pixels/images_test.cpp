@@ -2,7 +2,7 @@
 
 #include "bmp_fixture.h"
 #include "pixel_grid.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/images.h"
+#include "pixels/canvas.h"
+#include "pixels/images.h"
 
 inline Colour GridColour(char c) {
   switch (c) {

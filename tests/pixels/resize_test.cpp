@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pixel_grid.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 

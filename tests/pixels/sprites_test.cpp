@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/drawing_helpers.h"
+#include "pixels/drawing_helpers.h"
 #include "bmp_fixture.h"
 #include "pixel_grid.h"
-#include "platform/screen.h"
-#include "platform/sprites.h"
+#include "pixels/screen.h"
+#include "pixels/sprites.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/colour.h"
+#include "pixels/colour.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp.h"
+#include "pixels/bmp.h"
 #include "cli.h"
 #include "png_file.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "cli.h"
 #include "launcher/credit_lines.h"
-#include "launcher/launcher_window.h"
-#include "platform/images.h"
+#include "pixels/key_runs.h"
+#include "pixels/images.h"
 #include "png_file.h"
 
 int main(int argc, char** argv) {

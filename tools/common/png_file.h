@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 // Writes a canvas as an 8-bit RGB PNG through libpng. Returns false and fills
 // error when the file cannot be written.

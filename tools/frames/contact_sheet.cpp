@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/effect_state.h"
-#include "platform/images.h"
+#include "pixels/images.h"
 
 namespace {
 constexpr int kMaxColumns = 4;
@@ -43,7 +43,7 @@ void ContactSheet::Letter(const char* text, int x, int y) {
   for (const char* c = text; *c != 0; ++c, x += kGlyphSize) {
     const int n = static_cast<unsigned char>(*c) - 32;
     if (n < 0) continue;
-    CopyImageRect(kScratchImage, kTubeFontImage, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
+    CopyImageRect(kScratchImage, kImageTubeFont, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
     DrawImage(View(), kScratchImage, x, y);
   }
   FreeImage(kScratchImage);

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/canvas.h"
+#include "pixels/canvas.h"
 
 // A contact sheet: half-size thumbnails of chosen frames in a grid, each with
 // its frame number lettered beneath it in the demo's 16x16 font (image 10).

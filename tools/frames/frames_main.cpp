@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
+#include "assets/assets.h"
 #include "cli.h"
 #include "contact_sheet.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
 #include "frame_list.h"
-#include "platform/screen.h"
+#include "pixels/screen.h"
 #include "png_file.h"
-#include "screen/screen_setup.h"
+#include "present/screen_offset.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <d3d9.h>
 
-#include "platform/screen.h"
-#include "screen/pixel_copy.h"
+#include "pixels/screen.h"
+#include "present/pixel_copy.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "screen/screen_modes.h"
+#include "platform/display.h"
 
 // Creates the Direct3D 9 object once; false when Direct3D 9 is missing.
 bool StartDirect3D();
-// Every mode of the default adapter at 16 and 32 bits, in the adapter's order.
-std::vector<ScreenMode> ListScreenModes();
+// ListScreenModes (platform/display.h) lists every mode of the default adapter
+// at 16 and 32 bits, in the adapter's order.
 // The desktop's refresh rate in Hz, 0 when unknown.
 int DesktopRefreshHz();
 

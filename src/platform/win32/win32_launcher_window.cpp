@@ -1,5 +1,5 @@
 // The launcher window: a borderless, topmost popup cut to the outline of its
-// picture (every magenta pixel is left out of the window), showing image 0
+// picture (every magenta pixel is left out of the window), showing its image
 // through a picture control, and dragged by the system's own move loop.
 #include <windows.h>
 
@@ -8,12 +8,12 @@
 #include <new>
 #include <vector>
 
-#include "launcher/launcher_window.h"
-#include "platform/images.h"
+#include "pixels/images.h"
+#include "pixels/key_runs.h"
+#include "platform/launcher_window.h"
 
 namespace {
 
-constexpr int kLauncherImage = 0;
 // The launcher picture's size, used when the picture is missing.
 constexpr int kDefaultWidth = 798;
 constexpr int kDefaultHeight = 405;
@@ -23,6 +23,7 @@ const wchar_t kWindowClass[] = L"DiskIntroLauncher";
 const wchar_t kPictureClass[] = L"DiskIntroPicture";
 
 HWND g_window = nullptr;
+int g_image = 0;  // the image the window shows
 
 // Draws a picture unscaled at (x, y). GDI's 32-bit DIBs keep blue in the low
 // byte where our pixels keep red, so the rows are converted on the way.
@@ -53,7 +54,7 @@ void DrawPicture(HDC dc, Canvas picture, int x, int y) {
                 bgr.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-// The picture control: shows image 0 at one screen pixel per picture pixel
+// The picture control: shows the window's image at one screen pixel per picture pixel
 // and paints it again whenever it is uncovered.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -62,7 +63,7 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) DrawPicture(dc, ImageCanvas(kLauncherImage), 0, 0);
+      if (dc) DrawPicture(dc, ImageCanvas(g_image), 0, 0);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -146,11 +147,12 @@ HRGN RegionFromColorKey(Canvas picture, Colour key) {
   return nullptr;
 }
 
-void OpenLauncherWindow() {
+void OpenLauncherWindow(int image) {
   if (g_window) return;
+  g_image = image;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterClasses(instance);
-  const Canvas picture = ImageCanvas(kLauncherImage);
+  const Canvas picture = ImageCanvas(g_image);
   const int width = picture.Valid() ? picture.width : kDefaultWidth;
   const int height = picture.Valid() ? picture.height : kDefaultHeight;
 

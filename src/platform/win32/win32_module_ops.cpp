@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "music/module_platform.h"
+#include "platform/module_services.h"
 
 namespace {
 

@@ -4,17 +4,14 @@
 
 #include <string>
 
-#include "app/driver.h"
-#include "platform/screen.h"
+#include "pixels/screen.h"
+#include "platform/display.h"
 #include "platform/system.h"
 #include "platform/win32/win32_d3d9.h"
-#include "screen/frame_limiter.h"
-#include "screen/screen_modes.h"
-#include "screen/screen_setup.h"
+#include "present/frame_limiter.h"
 
 namespace {
 
-constexpr int kFullScreenBits = 32;
 constexpr int kFullScreenHz = 60;
 constexpr int kWindowFrameLimit = 60;
 constexpr int kInactiveSleepMs = 10;
@@ -81,9 +78,6 @@ void HideCursor() {
   g_screen.cursorHidden = true;
 }
 
-// A screen that cannot be opened leaves the demo nothing to show on: end cleanly.
-[[noreturn]] void GiveUp() { EndProgram(); }
-
 void DispatchAllPendingMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -102,14 +96,21 @@ HWND OwnForegroundWindow() {
 
 }  // namespace
 
-void OpenWindowedDemoScreen(int width, int height) {
+bool AskYesNo(const std::u16string& title, const std::u16string& text) {
+  const int answer =
+      MessageBoxW(OwnForegroundWindow(), reinterpret_cast<const wchar_t*>(text.c_str()),
+                  reinterpret_cast<const wchar_t*>(title.c_str()), MB_YESNO | MB_ICONEXCLAMATION);
+  return answer == IDYES;
+}
+
+bool OpenWindowedDemoScreen(int width, int height) {
   StartDirect3D();
   const wchar_t* frameClass = RegisterScreenClass();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   g_screen.fullScreen = false;
   g_screen.frame = CreateWindowExW(0, frameClass, L"", WS_POPUP, 0, 0, width, height, nullptr,
                                    nullptr, instance, nullptr);
-  if (!g_screen.frame) GiveUp();
+  if (!g_screen.frame) return false;
   RECT outer;
   GetWindowRect(g_screen.frame, &outer);
   const int outerW = outer.right - outer.left;
@@ -126,25 +127,17 @@ void OpenWindowedDemoScreen(int width, int height) {
   // (A child window holding the device stays black under Wine with Xvfb, the
   // system the program is tested on, so the popup itself holds it.)
   CreateScreenBuffer(width, height);
-  if (!OpenD3dScreen(g_screen.frame, width, height, false, 0)) GiveUp();
+  if (!OpenD3dScreen(g_screen.frame, width, height, false, 0)) return false;
 
   SetWindowPos(g_screen.frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   HideCursor();
   g_screen.refreshHz = DesktopRefreshHz();
   SetFrameLimit(g_limiter, kWindowFrameLimit, PerformanceFrequency());
+  return true;
 }
 
-void OpenFullDemoScreen(int width, int height) {
+bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   StartDirect3D();
-  bool modeOffered = true;
-  if (FindScreenMode(ListScreenModes(), width, height, kFullScreenBits, kFullScreenHz) < 0) {
-    const std::u16string text = SorryText(width, height);
-    const int answer =
-        MessageBoxW(OwnForegroundWindow(), reinterpret_cast<const wchar_t*>(text.c_str()),
-                    reinterpret_cast<const wchar_t*>(kSorryTitle), MB_YESNO | MB_ICONEXCLAMATION);
-    if (answer != IDYES) EndProgram();
-    modeOffered = false;
-  }
   PauseMs(0);  // the 1 ms timer resolution from now on
 
   const wchar_t* frameClass = RegisterScreenClass();
@@ -152,7 +145,7 @@ void OpenFullDemoScreen(int width, int height) {
   g_screen.frame =
       CreateWindowExW(WS_EX_TOPMOST, frameClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!g_screen.frame) GiveUp();
+  if (!g_screen.frame) return false;
   SetForegroundWindow(g_screen.frame);
   CreateScreenBuffer(width, height);
   // When the user chose to go on without the 60 Hz mode, 60 Hz is tried all
@@ -163,12 +156,13 @@ void OpenFullDemoScreen(int width, int height) {
     refreshHz = 0;
     opened = OpenD3dScreen(g_screen.frame, width, height, true, refreshHz);
   }
-  if (!opened) GiveUp();
+  if (!opened) return false;
   HideCursor();
   g_screen.refreshHz = refreshHz;
   // The 60 Hz retrace paces the full screen; a rate of the adapter's choosing needs the limit.
   SetFrameLimit(g_limiter, refreshHz == kFullScreenHz ? 0 : kWindowFrameLimit,
                 PerformanceFrequency());
+  return true;
 }
 
 int SetCullMode(int mode) {

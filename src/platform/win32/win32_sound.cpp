@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/sound.h"
-#include "platform/wav.h"
+#include "pixels/wav.h"
 
 namespace {
 

@@ -1,14 +1,8 @@
-// Window events, keys, pauses, the clock and the end of the program.
+// Window events, keys, pauses, the clock and the end of the process.
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/driver.h"
-#include "launcher/launcher_window.h"
-#include "platform/images.h"
-#include "platform/sound.h"
-#include "platform/sprites.h"
 #include "platform/system.h"
-#include "screen/screen_setup.h"
 
 namespace {
 bool g_timerResolutionSet = false;
@@ -49,12 +43,7 @@ std::int64_t ElapsedMs() {
 
 std::uint32_t TickCount() { return GetTickCount(); }
 
-void EndProgram() {
-  CloseDemoScreen();
-  ReleaseSoundSystem();
-  CloseLauncherWindow();
-  FreeAllSprites();
-  FreeAllImages();
+void ExitProcessWithCode(int code) {
   if (g_timerResolutionSet) timeEndPeriod(1);
-  ExitProcess(0);
+  ExitProcess(static_cast<UINT>(code));
 }

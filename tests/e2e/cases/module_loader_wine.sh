@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The in-memory module loader with the real Windows services: the win64 console
-# program tests/music/module_loader_wine_test.cpp maps the x86-64 fixture DLLs,
+# program tests/loader/module_loader_wine_test.cpp maps the x86-64 fixture DLLs,
 # runs their entry points, calls their exports and drives the music binding.
 # It needs no display. Passes when the program exits with 0.
 . "$(dirname "$0")/../lib.sh"

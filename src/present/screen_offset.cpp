@@ -1,0 +1,3 @@
+#include "present/screen_offset.h"
+
+int ScreenYOffset = 0;

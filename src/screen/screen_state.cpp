@@ -1,3 +1,0 @@
-#include "screen/screen_setup.h"
-
-int ScreenYOffset = 0;
