@@ -14,13 +14,13 @@ struct Ram {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(1u << 20, 0);
 };
 
-uint8_t read8(void* user, uint32_t a) { return static_cast<Ram*>(user)->bytes[a & 0xFFFFF]; }
-uint16_t read16(void* user, uint32_t a) {
+uint8_t Read8(void* user, uint32_t a) { return static_cast<Ram*>(user)->bytes[a & 0xFFFFF]; }
+uint16_t Read16(void* user, uint32_t a) {
   const uint8_t* p = &static_cast<Ram*>(user)->bytes[a & 0xFFFFF];
   return uint16_t(p[0] << 8 | p[1]);
 }
-void write8(void* user, uint32_t a, uint8_t v) { static_cast<Ram*>(user)->bytes[a & 0xFFFFF] = v; }
-void write16(void* user, uint32_t a, uint16_t v) {
+void Write8(void* user, uint32_t a, uint8_t v) { static_cast<Ram*>(user)->bytes[a & 0xFFFFF] = v; }
+void Write16(void* user, uint32_t a, uint16_t v) {
   uint8_t* p = &static_cast<Ram*>(user)->bytes[a & 0xFFFFF];
   p[0] = uint8_t(v >> 8);
   p[1] = uint8_t(v);
@@ -36,23 +36,23 @@ const uint16_t kProgram[] = {0x41F8, 0x2000, 0x43F8, 0x3000, 0x3E3C, 0x03E7, 0x2
 void BM_M68kCyclesPerSecond(benchmark::State& state) {
   Ram ram;
   const uint32_t origin = 0x1000;
-  for (size_t i = 0; i < std::size(kProgram); ++i) write16(&ram, origin + uint32_t(2 * i), kProgram[i]);
-  write16(&ram, 0, 0x0008);  // reset SSP = $80000
-  write16(&ram, 2, 0x0000);
-  write16(&ram, 4, 0x0000);  // reset PC = origin
-  write16(&ram, 6, uint16_t(origin));
+  for (size_t i = 0; i < std::size(kProgram); ++i) Write16(&ram, origin + uint32_t(2 * i), kProgram[i]);
+  Write16(&ram, 0, 0x0008);  // reset SSP = $80000
+  Write16(&ram, 2, 0x0000);
+  Write16(&ram, 4, 0x0000);  // reset PC = origin
+  Write16(&ram, 6, uint16_t(origin));
   M68kBus bus;
   bus.user = &ram;
-  bus.read8 = read8;
-  bus.read16 = read16;
-  bus.write8 = write8;
-  bus.write16 = write16;
+  bus.read8 = Read8;
+  bus.read16 = Read16;
+  bus.write8 = Write8;
+  bus.write16 = Write16;
   M68k cpu;
-  m68k_init(cpu, bus);
-  m68k_reset(cpu);
+  M68kInit(cpu, bus);
+  M68kReset(cpu);
   cpu.d[5] = 7;
   uint64_t cycles = 0;
-  for (auto _ : state) cycles += m68k_execute(cpu, 160256);  // one PAL ST frame
+  for (auto _ : state) cycles += M68kExecute(cpu, 160256);  // one PAL ST frame
   const uint32_t end = origin + uint32_t(sizeof kProgram);
   if (cpu.halted || cpu.pc < origin || cpu.pc >= end) state.SkipWithError("the loop did not run as written");
   // Rates are per second of this process's CPU time, so other load on the machine

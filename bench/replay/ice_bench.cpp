@@ -28,12 +28,12 @@ std::vector<uint8_t> SampleData() {
 void BM_IceDepack(benchmark::State& state) {
   const auto data = SampleData();
   std::vector<uint8_t> packed, out;
-  if (ice_pack(data.data(), data.size(), &packed) != IceStatus::Ok) {
+  if (IcePack(data.data(), data.size(), &packed) != IceStatus::Ok) {
     state.SkipWithError("packing failed");
     return;
   }
   for (auto _ : state) {
-    ice_depack(packed.data(), packed.size(), &out);
+    IceDepack(packed.data(), packed.size(), &out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
@@ -44,7 +44,7 @@ void BM_IcePack(benchmark::State& state) {
   const auto data = SampleData();
   std::vector<uint8_t> packed;
   for (auto _ : state) {
-    ice_pack(data.data(), data.size(), &packed);
+    IcePack(data.data(), data.size(), &packed);
     benchmark::DoNotOptimize(packed.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));

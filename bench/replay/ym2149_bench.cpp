@@ -12,13 +12,13 @@ namespace {
 void BM_Ym2149Render(benchmark::State& state) {
   const uint32_t rate = static_cast<uint32_t>(state.range(0));
   Ym2149 ym;
-  ym_init(ym, kYmClockAtariSt, rate);
+  YmInit(ym, kYmClockAtariSt, rate);
   const uint8_t regs[14] = {0x1C,     0x01, 0x8E, 0x00, 0x40, 0x02, 0x0C,
                             0b110000, 0x0F, 0x0C, 0x10, 0x00, 0x04, 0x0E};
-  for (int r = 0; r < 14; ++r) ym_write(ym, r, regs[r]);
+  for (int r = 0; r < 14; ++r) YmWrite(ym, r, regs[r]);
   std::vector<float> block(rate / 50);  // one 50 Hz frame of the ST
   for (auto _ : state) {
-    ym_render(ym, block.data(), block.size());
+    YmRender(ym, block.data(), block.size());
     benchmark::DoNotOptimize(block.data());
   }
   const double samples = static_cast<double>(state.iterations()) * block.size();

@@ -24,7 +24,7 @@ struct DsoundStream {
 namespace {
 
 // Writes `bytes` of fresh samples at byte offset `at` of the ring.
-bool write_ring(IDirectSoundBuffer* buffer, DsoundStream* s, DWORD at, DWORD bytes) {
+bool WriteRing(IDirectSoundBuffer* buffer, DsoundStream* s, DWORD at, DWORD bytes) {
   void* p1 = nullptr;
   void* p2 = nullptr;
   DWORD n1 = 0, n2 = 0;
@@ -40,7 +40,7 @@ bool write_ring(IDirectSoundBuffer* buffer, DsoundStream* s, DWORD at, DWORD byt
   return true;
 }
 
-void run(DsoundStream* s) {
+void Run(DsoundStream* s) {
   IDirectSound8* device = nullptr;
   if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr))) return;
   HWND window = GetForegroundWindow();
@@ -67,7 +67,7 @@ void run(DsoundStream* s) {
   }
 
   DWORD written = kLeadBytes;  // end of the data queued so far
-  write_ring(buffer, s, 0, kLeadBytes);
+  WriteRing(buffer, s, 0, kLeadBytes);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
   while (WaitForSingleObject(s->stop, kPollMs) == WAIT_TIMEOUT) {
     DWORD play = 0, write = 0;
@@ -77,25 +77,25 @@ void run(DsoundStream* s) {
     if (queued >= kLeadBytes) continue;
     DWORD bytes = (kLeadBytes - queued) & ~1u;
     if (!bytes) continue;
-    if (write_ring(buffer, s, written, bytes)) written = (written + bytes) % kBufferBytes;
+    if (WriteRing(buffer, s, written, bytes)) written = (written + bytes) % kBufferBytes;
   }
   buffer->Stop();
   buffer->Release();
   device->Release();
 }
 
-DWORD WINAPI thread_main(void* arg) {
-  run(static_cast<DsoundStream*>(arg));
+DWORD WINAPI ThreadMain(void* arg) {
+  Run(static_cast<DsoundStream*>(arg));
   return 0;
 }
 
 }  // namespace
 
-DsoundStream* dsound_stream_start(StreamFill fill, void* user) {
+DsoundStream* DsoundStreamStart(StreamFill fill, void* user) {
   DsoundStream* s = new (std::nothrow) DsoundStream{fill, user};
   if (!s) return nullptr;
   s->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (s->stop) s->thread = CreateThread(nullptr, 0, thread_main, s, 0, nullptr);
+  if (s->stop) s->thread = CreateThread(nullptr, 0, ThreadMain, s, 0, nullptr);
   if (!s->thread) {
     if (s->stop) CloseHandle(s->stop);
     delete s;
@@ -104,7 +104,7 @@ DsoundStream* dsound_stream_start(StreamFill fill, void* user) {
   return s;
 }
 
-void dsound_stream_stop(DsoundStream* s) {
+void DsoundStreamStop(DsoundStream* s) {
   if (!s) return;
   SetEvent(s->stop);
   WaitForSingleObject(s->thread, INFINITE);

@@ -13,7 +13,7 @@ using StreamFill = void (*)(void* user, int16_t* out, size_t count);
 struct DsoundStream;
 
 // Starts the thread; returns null if the thread cannot be created.
-DsoundStream* dsound_stream_start(StreamFill fill, void* user);
+DsoundStream* DsoundStreamStart(StreamFill fill, void* user);
 
 // Stops the sound and ends the thread before it returns.
-void dsound_stream_stop(DsoundStream* stream);
+void DsoundStreamStop(DsoundStream* stream);

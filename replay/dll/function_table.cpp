@@ -6,9 +6,9 @@ namespace {
 RUNTIME_FUNCTION* registered = nullptr;
 }
 
-void register_function_table(HINSTANCE self) {
+void RegisterFunctionTable(HINSTANCE self) {
   DWORD64 base = 0;
-  if (RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(&register_function_table), &base, nullptr))
+  if (RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(&RegisterFunctionTable), &base, nullptr))
     return;  // the system already knows this image
   auto* image = reinterpret_cast<BYTE*>(self);
   auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(image);
@@ -20,7 +20,7 @@ void register_function_table(HINSTANCE self) {
     registered = table;
 }
 
-void unregister_function_table() {
+void UnregisterFunctionTable() {
   if (registered) RtlDeleteFunctionTable(registered);
   registered = nullptr;
 }
@@ -28,7 +28,7 @@ void unregister_function_table() {
 #else
 
 // 32-bit builds unwind with tables the C runtime registers at start-up.
-void register_function_table(HINSTANCE) {}
-void unregister_function_table() {}
+void RegisterFunctionTable(HINSTANCE) {}
+void UnregisterFunctionTable() {}
 
 #endif

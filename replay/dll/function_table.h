@@ -5,5 +5,5 @@
 
 #include <windows.h>
 
-void register_function_table(HINSTANCE self);
-void unregister_function_table();
+void RegisterFunctionTable(HINSTANCE self);
+void UnregisterFunctionTable();

@@ -36,18 +36,18 @@ std::atomic<int32_t> last_result{0};
 std::atomic<int32_t> levels[3] = {0, 0, 0};
 int32_t smooth_state = 0;  // sound thread only
 
-int32_t finish(int32_t result) {
+int32_t Finish(int32_t result) {
   last_result.store(result);
   return result;
 }
 
 // Called on the sound thread for every block of the ring buffer.
-void fill(void*, int16_t* out, size_t count) {
+void Fill(void*, int16_t* out, size_t count) {
   if (paused.load() || !player) {
     std::fill(out, out + count, int16_t(0));
     return;
   }
-  sndh_render_s16(*player, out, count);
+  SndhRenderS16(*player, out, count);
   int32_t gain = std::clamp(volume.load(), 0, 100) * 256 / 100;
   for (size_t i = 0; i < count; ++i) {
     int32_t g = gain;
@@ -60,14 +60,14 @@ void fill(void*, int16_t* out, size_t count) {
     if (smoothing.load(std::memory_order_relaxed)) v = smooth_state = (smooth_state + v) / 2;
     out[i] = int16_t(std::clamp(v, -32768, 32767));
   }
-  for (int ch = 0; ch < 3; ++ch) levels[ch].store(sndh_channel_level(*player, ch));
+  for (int ch = 0; ch < 3; ++ch) levels[ch].store(SndhChannelLevel(*player, ch));
 }
 
-void stop_music() {
-  dsound_stream_stop(stream);
+void StopMusic() {
+  DsoundStreamStop(stream);
   stream = nullptr;
   if (player) {
-    sndh_stop(*player);
+    SndhStop(*player);
     delete player;
     player = nullptr;
   }
@@ -80,42 +80,42 @@ void stop_music() {
 // and returns; the sound thread plays it until stopVRELMusic.
 VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length, int32_t track) {
   try {
-    stop_music();
-    if (!music || length <= 0) return finish(kFailed);
+    StopMusic();
+    if (!music || length <= 0) return Finish(kFailed);
     player = new (std::nothrow) SndhPlayer;
-    if (!player) return finish(kFailed);
-    SndhStatus status = sndh_start(*player, static_cast<const uint8_t*>(music), size_t(length), track);
+    if (!player) return Finish(kFailed);
+    SndhStatus status = SndhStart(*player, static_cast<const uint8_t*>(music), size_t(length), track);
     if (status != SndhStatus::Playing) {
       delete player;
       player = nullptr;
-      return finish(kFailed);
+      return Finish(kFailed);
     }
     paused.store(false);
     fade_total.store(0);
     fade_left.store(0);
     smooth_state = 0;
-    stream = dsound_stream_start(fill, nullptr);
-    return finish(stream ? kOk : kFailed);
+    stream = DsoundStreamStart(Fill, nullptr);
+    return Finish(stream ? kOk : kFailed);
   } catch (...) {
-    return finish(kFailed);
+    return Finish(kFailed);
   }
 }
 
 // The program reads no files: refused.
-VREL_EXPORT int32_t VREL_CALL playVRELMusicFile(const char*, int32_t) { return finish(kFailed); }
+VREL_EXPORT int32_t VREL_CALL playVRELMusicFile(const char*, int32_t) { return Finish(kFailed); }
 
 VREL_EXPORT int32_t VREL_CALL stopVRELMusic() {
   try {
-    stop_music();
+    StopMusic();
   } catch (...) {
   }
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL setVRELVolume(int32_t value) {
   volume.store(std::clamp(value, 0, 100));
   fade_total.store(0);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 // fadeOutVRELVolume(milliseconds): ramps the volume down to silence over that time.
@@ -123,7 +123,7 @@ VREL_EXPORT int32_t VREL_CALL fadeOutVRELVolume(int32_t milliseconds) {
   int32_t samples = std::clamp(milliseconds, 1, 60000) * 441 / 10;
   fade_left.store(samples);
   fade_total.store(samples);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL getVRELChannelVU(int32_t channel) {
@@ -133,12 +133,12 @@ VREL_EXPORT int32_t VREL_CALL getVRELChannelVU(int32_t channel) {
 
 VREL_EXPORT int32_t VREL_CALL pauseVRELMusic() {
   paused.store(true);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL resumeVRELMusic() {
   paused.store(false);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 // getVRELMusicInfo(field): 0 subtunes, 1 the track playing, 2 play calls per second,
@@ -158,12 +158,12 @@ VREL_EXPORT int32_t VREL_CALL getProcResult() { return last_result.load(); }
 
 VREL_EXPORT int32_t VREL_CALL setDebugInfo(int32_t flags) {
   debug_flags.store(flags);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL setQualityFilter(int32_t on) {
   smoothing.store(on != 0);
-  return finish(kOk);
+  return Finish(kOk);
 }
 
 // Each export has the type the program calls it through.
@@ -182,16 +182,16 @@ static_assert(std::is_same_v<decltype(&setQualityFilter), replay::SetQualityFilt
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
-    register_function_table(self);
+    RegisterFunctionTable(self);
   } else if (reason == DLL_PROCESS_DETACH) {
     // At process exit the thread is gone already; on an unload it is stopped here.
     if (!reserved) {
       try {
-        stop_music();
+        StopMusic();
       } catch (...) {
       }
     }
-    unregister_function_table();
+    UnregisterFunctionTable();
   }
   return TRUE;
 }

@@ -33,7 +33,7 @@ enum class IceStatus {
   RunTooLong,              // packer: more than 33037 bytes in a row without any match
 };
 
-const char* ice_status_text(IceStatus status);
+const char* IceStatusText(IceStatus status);
 
 enum class IceMagic {
   Ice24,     // "ICE!": the 2.4 byte stream
@@ -51,13 +51,13 @@ struct IceHeader {
 // cheapest token yields 1033 bytes for 21 bits, so no stream expands more than 394
 // times). Bytes beyond the packed length are allowed (files often carry padding or
 // metadata after it).
-IceStatus ice_read_header(const uint8_t* data, size_t size, IceHeader* header);
+IceStatus IceReadHeader(const uint8_t* data, size_t size, IceHeader* header);
 
 // Unpacks a whole ICE! file into `out` (resized to the unpacked length). On any error
 // `out` is left empty. Never reads outside [data, data + size).
-IceStatus ice_depack(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
+IceStatus IceDepack(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
 
 // Packs `size` bytes into a complete "ICE!" 2.4 file in `out` (greedy parse, picture
 // flag off). Fails with TooLarge above the cap and RunTooLong when the data has a
 // stretch the format cannot express; the caller should then keep the data unpacked.
-IceStatus ice_pack(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
+IceStatus IcePack(const uint8_t* data, size_t size, std::vector<uint8_t>* out);

@@ -159,10 +159,10 @@ IceStatus Decode(const uint8_t* data, size_t packed_length, Stream stream,
 
 }  // namespace
 
-IceStatus ice_depack(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+IceStatus IceDepack(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
   out->clear();
   IceHeader header;
-  IceStatus status = ice_read_header(data, size, &header);
+  IceStatus status = IceReadHeader(data, size, &header);
   if (status != IceStatus::Ok) return status;
 
   std::vector<uint8_t> result(header.unpacked_length);

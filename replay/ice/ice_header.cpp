@@ -11,7 +11,7 @@ uint32_t ReadBig32(const uint8_t* p) {
 
 }  // namespace
 
-const char* ice_status_text(IceStatus status) {
+const char* IceStatusText(IceStatus status) {
   switch (status) {
     case IceStatus::Ok:
       return "ok";
@@ -47,7 +47,7 @@ const char* ice_status_text(IceStatus status) {
   return "unknown status";
 }
 
-IceStatus ice_read_header(const uint8_t* data, size_t size, IceHeader* header) {
+IceStatus IceReadHeader(const uint8_t* data, size_t size, IceHeader* header) {
   if (data == nullptr || size < kIceHeaderSize + 1) return IceStatus::TooShort;
   IceHeader h;
   if (std::memcmp(data, "ICE!", 4) == 0) {

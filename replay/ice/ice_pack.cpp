@@ -171,7 +171,7 @@ void PutBig32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-IceStatus ice_pack(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+IceStatus IcePack(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
   out->clear();
   if (size > kIceMaxUnpacked) return IceStatus::TooLarge;
   const std::vector<uint8_t> reversed(std::make_reverse_iterator(data + size),

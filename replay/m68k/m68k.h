@@ -1,6 +1,6 @@
 // A Motorola 68000 interpreter: one state struct, free functions, memory through a bus.
 //
-// The caller owns the state. Execution is instruction-granular: m68k_execute runs whole
+// The caller owns the state. Execution is instruction-granular: M68kExecute runs whole
 // instructions (and the exceptions they raise) until the cycle budget is used up.
 #pragma once
 
@@ -62,32 +62,32 @@ struct M68k {
   bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
 };
 
-// Zeroes the state and attaches the bus. The processor still needs m68k_reset.
-void m68k_init(M68k& cpu, const M68kBus& bus);
+// Zeroes the state and attaches the bus. The processor still needs M68kReset.
+void M68kInit(M68k& cpu, const M68kBus& bus);
 
 // The reset exception: supervisor mode, mask 7, SSP from address 0 and PC from address 4.
-void m68k_reset(M68k& cpu);
+void M68kReset(M68k& cpu);
 
 // Runs whole instructions until at least `cycles` clock cycles have passed (or the
 // processor stops or halts, in which case the rest of the budget is spent idle).
 // Returns the number of cycles actually run.
-uint64_t m68k_execute(M68k& cpu, uint64_t cycles);
+uint64_t M68kExecute(M68k& cpu, uint64_t cycles);
 
 // Runs exactly one instruction (or one pending interrupt, trace or wait) and returns
 // its cycle count.
-int m68k_step(M68k& cpu);
+int M68kStep(M68k& cpu);
 
 // The interrupt priority level presented on the IPL pins (0 = none, 7 = non-maskable).
-void m68k_set_irq(M68k& cpu, int level);
+void M68kSetIrq(M68k& cpu, int level);
 
 // Convenience accessors for the stack pointers whatever the mode.
-uint32_t m68k_get_usp(const M68k& cpu);
-uint32_t m68k_get_ssp(const M68k& cpu);
-void m68k_set_usp(M68k& cpu, uint32_t value);
-void m68k_set_ssp(M68k& cpu, uint32_t value);
+uint32_t M68kGetUsp(const M68k& cpu);
+uint32_t M68kGetSsp(const M68k& cpu);
+void M68kSetUsp(M68k& cpu, uint32_t value);
+void M68kSetSsp(M68k& cpu, uint32_t value);
 
 // Writes the whole status register, switching stack pointers when S changes.
-void m68k_set_sr(M68k& cpu, uint16_t value);
+void M68kSetSr(M68k& cpu, uint16_t value);
 
 // Exception vector numbers.
 enum M68kVector : int {

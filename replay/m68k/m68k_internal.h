@@ -38,128 +38,128 @@ enum : unsigned {
 // register/mode pair (MOVE's destination) in `ea2`. Later registrations win.
 // kNoEa means the pattern has no such field.
 constexpr unsigned kNoEa = ~0u;
-void add(DecodeTable& table, const char* pattern, Handler handler,
+void AddPattern(DecodeTable& table, const char* pattern, Handler handler,
          unsigned ea = kNoEa, unsigned ea2 = kNoEa);
 
-void register_arith(DecodeTable& table);
-void register_move(DecodeTable& table);
-void register_shift_bit(DecodeTable& table);
-void register_flow(DecodeTable& table);
+void RegisterArith(DecodeTable& table);
+void RegisterMove(DecodeTable& table);
+void RegisterShiftBit(DecodeTable& table);
+void RegisterFlow(DecodeTable& table);
 
-const DecodeTable& decode_table();
+const DecodeTable& GetDecodeTable();
 
 // ---- sizes ----------------------------------------------------------------
 
 template <int S> constexpr uint32_t kMask = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
 template <int S> constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
 
-inline uint32_t sext8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
-inline uint32_t sext16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
-template <int S> inline uint32_t sext(uint32_t v) {
-  if constexpr (S == 1) return sext8(v);
-  else if constexpr (S == 2) return sext16(v);
+inline uint32_t Sext8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
+inline uint32_t Sext16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
+template <int S> inline uint32_t Sext(uint32_t v) {
+  if constexpr (S == 1) return Sext8(v);
+  else if constexpr (S == 2) return Sext16(v);
   else return v;
 }
 
-inline bool supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
+inline bool Supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
 
 // ---- bus ------------------------------------------------------------------
 
 constexpr uint32_t kAddressMask = 0xFFFFFF;
 
 // Function codes: user/supervisor data and program space.
-inline uint16_t function_code(const M68k& c, bool program) {
-  return uint16_t((supervisor(c) ? 4 : 0) | (program ? 2 : 1));
+inline uint16_t FunctionCode(const M68k& c, bool program) {
+  return uint16_t((Supervisor(c) ? 4 : 0) | (program ? 2 : 1));
 }
 
-[[noreturn]] void address_fault(M68k& c, uint32_t address, bool read, bool program);
+[[noreturn]] void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program);
 
-inline uint8_t read8(M68k& c, uint32_t address) {
+inline uint8_t Read8(M68k& c, uint32_t address) {
   c.instr_cycles += 4;
   return c.bus.read8(c.bus.user, address & kAddressMask);
 }
-inline uint16_t read16(M68k& c, uint32_t address, bool program = false) {
-  if (address & 1) address_fault(c, address, true, program);
+inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
+  if (address & 1) RaiseAddressFault(c, address, true, program);
   c.instr_cycles += 4;
   return c.bus.read16(c.bus.user, address & kAddressMask);
 }
-inline uint32_t read32(M68k& c, uint32_t address, bool program = false) {
-  uint32_t hi = read16(c, address, program);
+inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
+  uint32_t hi = Read16(c, address, program);
   c.instr_cycles += 4;
   return (hi << 16) | c.bus.read16(c.bus.user, (address + 2) & kAddressMask);
 }
-inline void write8(M68k& c, uint32_t address, uint32_t v) {
+inline void Write8(M68k& c, uint32_t address, uint32_t v) {
   c.instr_cycles += 4;
   c.bus.write8(c.bus.user, address & kAddressMask, uint8_t(v));
 }
-inline void write16(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) address_fault(c, address, false, false);
+inline void Write16(M68k& c, uint32_t address, uint32_t v) {
+  if (address & 1) RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 4;
   c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v));
 }
-inline void write32(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) address_fault(c, address, false, false);
+inline void Write32(M68k& c, uint32_t address, uint32_t v) {
+  if (address & 1) RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 8;
   c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v >> 16));
   c.bus.write16(c.bus.user, (address + 2) & kAddressMask, uint16_t(v));
 }
 
-template <int S> inline uint32_t read_mem(M68k& c, uint32_t address, bool program = false) {
-  if constexpr (S == 1) return read8(c, address);
-  else if constexpr (S == 2) return read16(c, address, program);
-  else return read32(c, address, program);
+template <int S> inline uint32_t ReadMem(M68k& c, uint32_t address, bool program = false) {
+  if constexpr (S == 1) return Read8(c, address);
+  else if constexpr (S == 2) return Read16(c, address, program);
+  else return Read32(c, address, program);
 }
-template <int S> inline void write_mem(M68k& c, uint32_t address, uint32_t v) {
-  if constexpr (S == 1) write8(c, address, v);
-  else if constexpr (S == 2) write16(c, address, v);
-  else write32(c, address, v);
+template <int S> inline void WriteMem(M68k& c, uint32_t address, uint32_t v) {
+  if constexpr (S == 1) Write8(c, address, v);
+  else if constexpr (S == 2) Write16(c, address, v);
+  else Write32(c, address, v);
 }
 
 // Instruction stream: extension words follow the opcode.
-inline uint16_t fetch16(M68k& c) {
-  uint16_t w = read16(c, c.pc, true);
+inline uint16_t Fetch16(M68k& c) {
+  uint16_t w = Read16(c, c.pc, true);
   c.pc += 2;
   return w;
 }
-inline uint32_t fetch32(M68k& c) {
-  uint32_t hi = fetch16(c);
-  return (hi << 16) | fetch16(c);
+inline uint32_t Fetch32(M68k& c) {
+  uint32_t hi = Fetch16(c);
+  return (hi << 16) | Fetch16(c);
 }
-template <int S> inline uint32_t fetch_imm(M68k& c) {
-  if constexpr (S == 4) return fetch32(c);
-  else return fetch16(c) & kMask<S>;
+template <int S> inline uint32_t FetchImm(M68k& c) {
+  if constexpr (S == 4) return Fetch32(c);
+  else return Fetch16(c) & kMask<S>;
 }
 
 // Stack.
-inline void push16(M68k& c, uint32_t v) { c.a[7] -= 2; write16(c, c.a[7], v); }
-inline void push32(M68k& c, uint32_t v) { c.a[7] -= 4; write32(c, c.a[7], v); }
-inline uint16_t pop16(M68k& c) { uint16_t v = read16(c, c.a[7]); c.a[7] += 2; return v; }
-inline uint32_t pop32(M68k& c) { uint32_t v = read32(c, c.a[7]); c.a[7] += 4; return v; }
+inline void Push16(M68k& c, uint32_t v) { c.a[7] -= 2; Write16(c, c.a[7], v); }
+inline void Push32(M68k& c, uint32_t v) { c.a[7] -= 4; Write32(c, c.a[7], v); }
+inline uint16_t Pop16(M68k& c) { uint16_t v = Read16(c, c.a[7]); c.a[7] += 2; return v; }
+inline uint32_t Pop32(M68k& c) { uint32_t v = Read32(c, c.a[7]); c.a[7] += 4; return v; }
 
 // ---- registers ------------------------------------------------------------
 
-template <int S> inline void set_d(M68k& c, int r, uint32_t v) {
+template <int S> inline void SetD(M68k& c, int r, uint32_t v) {
   c.d[r] = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
 }
 
 // Switches the active stack pointer when S changes.
-void set_sr(M68k& c, uint16_t value);
-inline void set_ccr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
+void SetSr(M68k& c, uint16_t value);
+inline void SetCcr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
 
 // ---- effective addresses --------------------------------------------------
 
 // Brief-format index word: d8(An, Xn.size).
-inline uint32_t indexed(M68k& c, uint32_t base) {
-  uint16_t ext = fetch16(c);
+inline uint32_t Indexed(M68k& c, uint32_t base) {
+  uint16_t ext = Fetch16(c);
   uint32_t x = (ext & 0x8000) ? c.a[(ext >> 12) & 7] : c.d[(ext >> 12) & 7];
-  if (!(ext & 0x800)) x = sext16(x);
+  if (!(ext & 0x800)) x = Sext16(x);
   c.instr_cycles += 2;
-  return base + x + sext8(ext);
+  return base + x + Sext8(ext);
 }
 
 // Address of a memory operand, with the register side effects and extension-word
 // fetches. Also records the program counter an address error on this operand stacks.
-template <int S> inline uint32_t ea_address(M68k& c, int mode, int reg) {
+template <int S> inline uint32_t EaAddress(M68k& c, int mode, int reg) {
   constexpr uint32_t step = S;
   switch (mode) {
     case 2:
@@ -180,49 +180,49 @@ template <int S> inline uint32_t ea_address(M68k& c, int mode, int reg) {
     case 5: {
       c.fault_pc = c.pc;
       uint32_t base = c.a[reg];
-      return base + sext16(fetch16(c));
+      return base + Sext16(Fetch16(c));
     }
     case 6:
       c.fault_pc = c.pc;
-      return indexed(c, c.a[reg]);
+      return Indexed(c, c.a[reg]);
     default:
       switch (reg) {
         case 0: {
-          uint32_t a = sext16(fetch16(c));
+          uint32_t a = Sext16(Fetch16(c));
           c.fault_pc = c.pc;
           return a;
         }
         case 1: {
-          uint32_t a = fetch32(c);
+          uint32_t a = Fetch32(c);
           c.fault_pc = c.pc;
           return a;
         }
         case 2: {
           c.fault_pc = c.pc;
           uint32_t base = c.pc;
-          return base + sext16(fetch16(c));
+          return base + Sext16(Fetch16(c));
         }
         default:
           c.fault_pc = c.pc;
-          return indexed(c, c.pc);
+          return Indexed(c, c.pc);
       }
   }
 }
 
-inline bool pc_relative(int mode, int reg) { return mode == 7 && (reg == 2 || reg == 3); }
+inline bool PcRelative(int mode, int reg) { return mode == 7 && (reg == 2 || reg == 3); }
 
 // Reads a source operand of any mode.
-template <int S> inline uint32_t read_ea(M68k& c, int mode, int reg) {
+template <int S> inline uint32_t ReadEa(M68k& c, int mode, int reg) {
   switch (mode) {
     case 0: return c.d[reg] & kMask<S>;
     case 1: return c.a[reg] & kMask<S>;
     case 7:
-      if (reg == 4) return fetch_imm<S>(c);
+      if (reg == 4) return FetchImm<S>(c);
       [[fallthrough]];
     default: {
-      bool program = pc_relative(mode, reg);
-      uint32_t a = ea_address<S>(c, mode, reg);
-      return read_mem<S>(c, a, program);
+      bool program = PcRelative(mode, reg);
+      uint32_t a = EaAddress<S>(c, mode, reg);
+      return ReadMem<S>(c, a, program);
     }
   }
 }
@@ -234,31 +234,31 @@ struct Operand {
   uint32_t address;
 };
 
-template <int S> inline uint32_t read_operand(M68k& c, Operand& o) {
+template <int S> inline uint32_t ReadOperand(M68k& c, Operand& o) {
   if (o.mode == 0) return c.d[o.reg] & kMask<S>;
   if (o.mode == 1) return c.a[o.reg] & kMask<S>;
-  o.address = ea_address<S>(c, o.mode, o.reg);
-  return read_mem<S>(c, o.address);
+  o.address = EaAddress<S>(c, o.mode, o.reg);
+  return ReadMem<S>(c, o.address);
 }
-template <int S> inline void write_operand(M68k& c, const Operand& o, uint32_t v) {
-  if (o.mode == 0) set_d<S>(c, o.reg, v);
+template <int S> inline void WriteOperand(M68k& c, const Operand& o, uint32_t v) {
+  if (o.mode == 0) SetD<S>(c, o.reg, v);
   else if (o.mode == 1) c.a[o.reg] = v;
-  else write_mem<S>(c, o.address, v);
+  else WriteMem<S>(c, o.address, v);
 }
 
 // ---- condition codes ------------------------------------------------------
 
-template <int S> inline uint16_t nz_flags(uint32_t r) {
+template <int S> inline uint16_t NzFlags(uint32_t r) {
   r &= kMask<S>;
   return uint16_t((r == 0 ? M68K_Z : 0) | ((r & kMsb<S>) ? M68K_N : 0));
 }
 
 // N and Z from the result, V and C cleared, X kept.
-template <int S> inline void set_logic_flags(M68k& c, uint32_t r) {
-  c.sr = uint16_t((c.sr & ~0x0F) | nz_flags<S>(r));
+template <int S> inline void SetLogicFlags(M68k& c, uint32_t r) {
+  c.sr = uint16_t((c.sr & ~0x0F) | NzFlags<S>(r));
 }
 
-template <int S> inline uint32_t add_flags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+template <int S> inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
   s &= kMask<S>;
   d &= kMask<S>;
   uint64_t wide = uint64_t(s) + d + x;
@@ -274,7 +274,7 @@ template <int S> inline uint32_t add_flags(M68k& c, uint32_t s, uint32_t d, uint
   return r;
 }
 
-template <int S> inline uint32_t sub_flags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+template <int S> inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
   s &= kMask<S>;
   d &= kMask<S>;
   uint64_t wide = uint64_t(d) - s - x;
@@ -291,7 +291,7 @@ template <int S> inline uint32_t sub_flags(M68k& c, uint32_t s, uint32_t d, uint
 }
 
 // Condition tests by the four-bit code of Bcc, DBcc and Scc.
-inline bool condition(const M68k& c, int cc) {
+inline bool Condition(const M68k& c, int cc) {
   const uint16_t f = c.sr;
   const bool C = f & M68K_C, V = f & M68K_V, Z = f & M68K_Z, N = f & M68K_N;
   switch (cc & 15) {
@@ -318,17 +318,17 @@ inline bool condition(const M68k& c, int cc) {
 
 // Group 1 and 2 exceptions: six-byte frame (SR, PC), new PC from the vector.
 // `cycles` is the instruction's whole cycle count including the exception.
-void exception(M68k& c, int vector, uint32_t stacked_pc, int cycles);
+void Exception(M68k& c, int vector, uint32_t stacked_pc, int cycles);
 
 // Loads PC with a jump target; an odd target faults on the first prefetch, stacking `stacked_pc`.
-inline void jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
+inline void Jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
   if (target & 1) {
     c.fault_pc = stacked_pc;
-    address_fault(c, target, true, true);
+    RaiseAddressFault(c, target, true, true);
   }
   c.pc = target;
 }
 
-inline void privilege_violation(M68k& c) { exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }
+inline void PrivilegeViolation(M68k& c) { Exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }
 
 }  // namespace m68k

@@ -5,26 +5,26 @@
 namespace m68k {
 namespace {
 
-int ea_mode(uint32_t op) { return (op >> 3) & 7; }
-int ea_reg(uint32_t op) { return op & 7; }
+int EaMode(uint32_t op) { return (op >> 3) & 7; }
+int EaReg(uint32_t op) { return op & 7; }
 
 // Cycle counts by control mode: (An), d16(An), d8(An,Xn), abs.w, abs.l, d16(PC), d8(PC,Xn).
 constexpr int kControlIndex[12] = {-1, -1, 0, -1, -1, 1, 2, 3, 4, 5, 6, -1};
 constexpr int kJmpCycles[7] = {8, 10, 14, 10, 12, 10, 14};
 constexpr int kJsrCycles[7] = {16, 18, 22, 18, 20, 18, 22};
 
-int control_index(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
+int ControlIndex(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
 
 // Branch displacement: 8-bit in the opcode, or a 16-bit extension word when that is 0.
-void op_bcc(M68k& c, uint32_t op) {
+void OpBcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = sext8(op & 0xFF);
+  uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
-  if (word) disp = sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  if (word) disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
   int cc = (op >> 8) & 15;
-  if (cc == 0 || condition(c, cc)) {
+  if (cc == 0 || Condition(c, cc)) {
     c.instr_cycles = 6;
-    jump(c, base + disp, c.instr_pc + 2);
+    Jump(c, base + disp, c.instr_pc + 2);
     c.instr_cycles = 10;
   } else {
     if (word) c.pc += 2;
@@ -32,146 +32,146 @@ void op_bcc(M68k& c, uint32_t op) {
   }
 }
 
-void op_bsr(M68k& c, uint32_t op) {
+void OpBsr(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = sext8(op & 0xFF);
+  uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
   if (word) {
-    disp = sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+    disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
     c.pc += 2;
   }
   c.instr_cycles = 6;
-  push32(c, c.pc);
-  jump(c, base + disp, base + disp);
+  Push32(c, c.pc);
+  Jump(c, base + disp, base + disp);
   c.instr_cycles = 18;
 }
 
-void op_dbcc(M68k& c, uint32_t op) {
+void OpDbcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
-  if (condition(c, (op >> 8) & 15)) {
+  uint32_t disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
     c.instr_cycles = 12;
     return;
   }
-  int r = ea_reg(op);
+  int r = EaReg(op);
   uint16_t count = uint16_t(c.d[r] - 1);
   if (count == 0xFFFF) {
-    set_d<2>(c, r, count);
+    SetD<2>(c, r, count);
     c.pc += 2;
     c.instr_cycles = 14;
     return;
   }
   c.instr_cycles = 6;
-  jump(c, base + disp, c.instr_pc + 4);
-  set_d<2>(c, r, count);
+  Jump(c, base + disp, c.instr_pc + 4);
+  SetD<2>(c, r, count);
   c.instr_cycles = 10;
 }
 
-void op_scc(M68k& c, uint32_t op) {
-  bool set = condition(c, (op >> 8) & 15);
-  Operand o{ea_mode(op), ea_reg(op), 0};
-  if (o.mode != 0) read_operand<1>(c, o);
-  write_operand<1>(c, o, set ? 0xFF : 0);
+void OpScc(M68k& c, uint32_t op) {
+  bool set = Condition(c, (op >> 8) & 15);
+  Operand o{EaMode(op), EaReg(op), 0};
+  if (o.mode != 0) ReadOperand<1>(c, o);
+  WriteOperand<1>(c, o, set ? 0xFF : 0);
   if (o.mode == 0 && set) c.instr_cycles += 2;
 }
 
-void op_jmp(M68k& c, uint32_t op) {
-  int mode = ea_mode(op), reg = ea_reg(op);
-  uint32_t target = ea_address<4>(c, mode, reg);
-  int cycles = kJmpCycles[control_index(mode, reg)];
+void OpJmp(M68k& c, uint32_t op) {
+  int mode = EaMode(op), reg = EaReg(op);
+  uint32_t target = EaAddress<4>(c, mode, reg);
+  int cycles = kJmpCycles[ControlIndex(mode, reg)];
   c.instr_cycles = cycles - 4;
-  jump(c, target, c.instr_pc + 2);
+  Jump(c, target, c.instr_pc + 2);
   c.instr_cycles = cycles;
 }
 
-void op_jsr(M68k& c, uint32_t op) {
-  int mode = ea_mode(op), reg = ea_reg(op);
-  uint32_t target = ea_address<4>(c, mode, reg);
-  int cycles = kJsrCycles[control_index(mode, reg)];
-  c.instr_cycles = kJmpCycles[control_index(mode, reg)] - 4;
-  if (target & 1) jump(c, target, c.pc);
+void OpJsr(M68k& c, uint32_t op) {
+  int mode = EaMode(op), reg = EaReg(op);
+  uint32_t target = EaAddress<4>(c, mode, reg);
+  int cycles = kJsrCycles[ControlIndex(mode, reg)];
+  c.instr_cycles = kJmpCycles[ControlIndex(mode, reg)] - 4;
+  if (target & 1) Jump(c, target, c.pc);
   c.instr_cycles = cycles - 8;
-  push32(c, c.pc);
+  Push32(c, c.pc);
   c.pc = target;
   c.instr_cycles = cycles;
 }
 
-void op_rts(M68k& c, uint32_t) {
-  uint32_t target = pop32(c);
-  jump(c, target, c.instr_pc + 2);
+void OpRts(M68k& c, uint32_t) {
+  uint32_t target = Pop32(c);
+  Jump(c, target, c.instr_pc + 2);
   c.instr_cycles = 16;
 }
 
-void op_rte(M68k& c, uint32_t) {
-  if (!supervisor(c)) return privilege_violation(c);
-  uint16_t sr = pop16(c);
-  uint32_t target = pop32(c);
-  set_sr(c, sr);
-  jump(c, target, c.instr_pc + 2);
+void OpRte(M68k& c, uint32_t) {
+  if (!Supervisor(c)) return PrivilegeViolation(c);
+  uint16_t sr = Pop16(c);
+  uint32_t target = Pop32(c);
+  SetSr(c, sr);
+  Jump(c, target, c.instr_pc + 2);
   c.instr_cycles = 20;
 }
 
-void op_rtr(M68k& c, uint32_t) {
-  uint16_t ccr = pop16(c);
-  uint32_t target = pop32(c);
-  set_ccr(c, ccr);
-  jump(c, target, c.instr_pc + 2);
+void OpRtr(M68k& c, uint32_t) {
+  uint16_t ccr = Pop16(c);
+  uint32_t target = Pop32(c);
+  SetCcr(c, ccr);
+  Jump(c, target, c.instr_pc + 2);
   c.instr_cycles = 20;
 }
 
-void op_trap(M68k& c, uint32_t op) { exception(c, M68K_VEC_TRAP + int(op & 15), c.pc, 34); }
+void OpTrap(M68k& c, uint32_t op) { Exception(c, M68K_VEC_TRAP + int(op & 15), c.pc, 34); }
 
-void op_trapv(M68k& c, uint32_t) {
-  if (c.sr & M68K_V) exception(c, M68K_VEC_TRAPV, c.pc, 34);
+void OpTrapv(M68k& c, uint32_t) {
+  if (c.sr & M68K_V) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
 }
 
-void op_illegal(M68k& c, uint32_t) { exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
+void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
 
-void op_nop(M68k&, uint32_t) {}
+void OpNop(M68k&, uint32_t) {}
 
-void op_stop(M68k& c, uint32_t) {
-  if (!supervisor(c)) return privilege_violation(c);
-  uint16_t sr = fetch16(c);
-  set_sr(c, sr);
+void OpStop(M68k& c, uint32_t) {
+  if (!Supervisor(c)) return PrivilegeViolation(c);
+  uint16_t sr = Fetch16(c);
+  SetSr(c, sr);
   c.stopped = true;
   c.instr_cycles = 4;
 }
 
-void op_reset(M68k& c, uint32_t) {
-  if (!supervisor(c)) return privilege_violation(c);
+void OpReset(M68k& c, uint32_t) {
+  if (!Supervisor(c)) return PrivilegeViolation(c);
   if (c.bus.reset_devices) c.bus.reset_devices(c.bus.user);
   c.instr_cycles = 132;
 }
 
 // TAS: test and set bit 7 in an indivisible read-modify-write cycle.
-void op_tas(M68k& c, uint32_t op) {
-  Operand o{ea_mode(op), ea_reg(op), 0};
-  uint32_t v = read_operand<1>(c, o);
-  set_logic_flags<1>(c, v);
-  write_operand<1>(c, o, v | 0x80);
+void OpTas(M68k& c, uint32_t op) {
+  Operand o{EaMode(op), EaReg(op), 0};
+  uint32_t v = ReadOperand<1>(c, o);
+  SetLogicFlags<1>(c, v);
+  WriteOperand<1>(c, o, v | 0x80);
   if (o.mode != 0) c.instr_cycles += 2;
 }
 
 }  // namespace
 
-void register_flow(DecodeTable& t) {
-  add(t, "0110 cccc dddd dddd", op_bcc);
-  add(t, "0110 0001 dddd dddd", op_bsr);
-  add(t, "0101 cccc 1100 1rrr", op_dbcc);
-  add(t, "0101 cccc 11 mmmrrr", op_scc, EA_DATA_ALT);
-  add(t, "0100 1110 11 mmmrrr", op_jmp, EA_CONTROL);
-  add(t, "0100 1110 10 mmmrrr", op_jsr, EA_CONTROL);
-  add(t, "0100 1110 0111 0101", op_rts);
-  add(t, "0100 1110 0111 0011", op_rte);
-  add(t, "0100 1110 0111 0111", op_rtr);
-  add(t, "0100 1110 0100 vvvv", op_trap);
-  add(t, "0100 1110 0111 0110", op_trapv);
-  add(t, "0100 1010 1111 1100", op_illegal);
-  add(t, "0100 1110 0111 0001", op_nop);
-  add(t, "0100 1110 0111 0010", op_stop);
-  add(t, "0100 1110 0111 0000", op_reset);
-  add(t, "0100 1010 11 mmmrrr", op_tas, EA_DATA_ALT);
+void RegisterFlow(DecodeTable& t) {
+  AddPattern(t, "0110 cccc dddd dddd", OpBcc);
+  AddPattern(t, "0110 0001 dddd dddd", OpBsr);
+  AddPattern(t, "0101 cccc 1100 1rrr", OpDbcc);
+  AddPattern(t, "0101 cccc 11 mmmrrr", OpScc, EA_DATA_ALT);
+  AddPattern(t, "0100 1110 11 mmmrrr", OpJmp, EA_CONTROL);
+  AddPattern(t, "0100 1110 10 mmmrrr", OpJsr, EA_CONTROL);
+  AddPattern(t, "0100 1110 0111 0101", OpRts);
+  AddPattern(t, "0100 1110 0111 0011", OpRte);
+  AddPattern(t, "0100 1110 0111 0111", OpRtr);
+  AddPattern(t, "0100 1110 0100 vvvv", OpTrap);
+  AddPattern(t, "0100 1110 0111 0110", OpTrapv);
+  AddPattern(t, "0100 1010 1111 1100", OpIllegal);
+  AddPattern(t, "0100 1110 0111 0001", OpNop);
+  AddPattern(t, "0100 1110 0111 0010", OpStop);
+  AddPattern(t, "0100 1110 0111 0000", OpReset);
+  AddPattern(t, "0100 1010 11 mmmrrr", OpTas, EA_DATA_ALT);
 }
 
 }  // namespace m68k

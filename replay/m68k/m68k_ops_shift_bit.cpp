@@ -5,15 +5,15 @@
 namespace m68k {
 namespace {
 
-int ea_mode(uint32_t op) { return (op >> 3) & 7; }
-int ea_reg(uint32_t op) { return op & 7; }
-int reg9(uint32_t op) { return (op >> 9) & 7; }
+int EaMode(uint32_t op) { return (op >> 3) & 7; }
+int EaReg(uint32_t op) { return op & 7; }
+int Reg9(uint32_t op) { return (op >> 9) & 7; }
 
 enum class Shift { As, Ls, Rox, Ro };
 
 // Shifts `v` by `count` (0..63) and sets the flags. X is untouched by ROL/ROR and by
 // a zero count; C takes X for ROXL/ROXR by zero.
-template <Shift K, bool Left, int S> uint32_t shift(M68k& c, uint32_t v, unsigned count) {
+template <Shift K, bool Left, int S> uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
   constexpr unsigned bits = S * 8;
   v &= kMask<S>;
   uint16_t f = c.sr & uint16_t(0xFFE0 | M68K_X);
@@ -39,7 +39,7 @@ template <Shift K, bool Left, int S> uint32_t shift(M68k& c, uint32_t v, unsigne
       bool negative = K == Shift::As && (v & kMsb<S>);
       if (count < bits) {
         carry = (v >> (count - 1)) & 1;
-        r = K == Shift::As ? uint32_t(int32_t(sext<S>(v)) >> count) & kMask<S> : v >> count;
+        r = K == Shift::As ? uint32_t(int32_t(Sext<S>(v)) >> count) & kMask<S> : v >> count;
       } else {
         carry = K == Shift::As ? negative : (count == bits && (v & kMsb<S>));
         r = negative ? kMask<S> : 0;
@@ -61,32 +61,32 @@ template <Shift K, bool Left, int S> uint32_t shift(M68k& c, uint32_t v, unsigne
     carry = x;
   }
   if (K != Shift::Ro && count != 0) f = uint16_t((f & ~M68K_X) | (x ? M68K_X : 0));
-  f |= nz_flags<S>(r);
+  f |= NzFlags<S>(r);
   if (carry) f |= M68K_C;
   if (overflow) f |= M68K_V;
   c.sr = f;
   return r;
 }
 
-template <Shift K, bool Left, int S> void op_shift_register(M68k& c, uint32_t op) {
-  int r = ea_reg(op);
-  unsigned count = (op & 0x20) ? (c.d[reg9(op)] & 63) : (reg9(op) ? reg9(op) : 8);
-  set_d<S>(c, r, shift<K, Left, S>(c, c.d[r], count));
+template <Shift K, bool Left, int S> void OpShiftRegister(M68k& c, uint32_t op) {
+  int r = EaReg(op);
+  unsigned count = (op & 0x20) ? (c.d[Reg9(op)] & 63) : (Reg9(op) ? Reg9(op) : 8);
+  SetD<S>(c, r, ApplyShift<K, Left, S>(c, c.d[r], count));
   c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
 }
 
-template <Shift K, bool Left> void op_shift_memory(M68k& c, uint32_t op) {
-  Operand o{ea_mode(op), ea_reg(op), 0};
-  uint32_t v = read_operand<2>(c, o);
-  write_operand<2>(c, o, shift<K, Left, 2>(c, v, 1));
+template <Shift K, bool Left> void OpShiftMemory(M68k& c, uint32_t op) {
+  Operand o{EaMode(op), EaReg(op), 0};
+  uint32_t v = ReadOperand<2>(c, o);
+  WriteOperand<2>(c, o, ApplyShift<K, Left, 2>(c, v, 1));
 }
 
 enum class Bit { Tst, Chg, Clr, Set };
 
 // Bit number from Dn or from an immediate word; modulo 32 in a register, 8 in memory.
-template <Bit B, bool Immediate> void op_bit(M68k& c, uint32_t op) {
-  unsigned number = Immediate ? (fetch16(c) & 0xFF) : c.d[reg9(op)];
-  int mode = ea_mode(op), reg = ea_reg(op);
+template <Bit B, bool Immediate> void OpBit(M68k& c, uint32_t op) {
+  unsigned number = Immediate ? (Fetch16(c) & 0xFF) : c.d[Reg9(op)];
+  int mode = EaMode(op), reg = EaReg(op);
   if (mode == 0) {
     number &= 31;
     uint32_t mask = 1u << number;
@@ -103,55 +103,55 @@ template <Bit B, bool Immediate> void op_bit(M68k& c, uint32_t op) {
   number &= 7;
   uint32_t mask = 1u << number;
   if constexpr (B == Bit::Tst) {
-    uint32_t v = read_ea<1>(c, mode, reg);
+    uint32_t v = ReadEa<1>(c, mode, reg);
     if (mode == 7 && reg == 4) c.instr_cycles += 2;
     c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
   } else {
     Operand o{mode, reg, 0};
-    uint32_t v = read_operand<1>(c, o);
+    uint32_t v = ReadOperand<1>(c, o);
     c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
     if constexpr (B == Bit::Chg) v ^= mask;
     else if constexpr (B == Bit::Clr) v &= ~mask;
     else v |= mask;
-    write_operand<1>(c, o, v);
+    WriteOperand<1>(c, o, v);
   }
 }
 
-template <Shift K> void add_shifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  add(t, rb, op_shift_register<K, false, 1>);
-  add(t, rw, op_shift_register<K, false, 2>);
-  add(t, rl, op_shift_register<K, false, 4>);
-  add(t, m, op_shift_memory<K, false>, EA_MEMORY_ALT);
+template <Shift K> void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
+  AddPattern(t, rb, OpShiftRegister<K, false, 1>);
+  AddPattern(t, rw, OpShiftRegister<K, false, 2>);
+  AddPattern(t, rl, OpShiftRegister<K, false, 4>);
+  AddPattern(t, m, OpShiftMemory<K, false>, EA_MEMORY_ALT);
 }
 
-template <Shift K> void add_shifts_left(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  add(t, rb, op_shift_register<K, true, 1>);
-  add(t, rw, op_shift_register<K, true, 2>);
-  add(t, rl, op_shift_register<K, true, 4>);
-  add(t, m, op_shift_memory<K, true>, EA_MEMORY_ALT);
+template <Shift K> void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
+  AddPattern(t, rb, OpShiftRegister<K, true, 1>);
+  AddPattern(t, rw, OpShiftRegister<K, true, 2>);
+  AddPattern(t, rl, OpShiftRegister<K, true, 4>);
+  AddPattern(t, m, OpShiftMemory<K, true>, EA_MEMORY_ALT);
 }
 
 }  // namespace
 
-void register_shift_bit(DecodeTable& t) {
+void RegisterShiftBit(DecodeTable& t) {
   // Register shifts: "1110 ccc d ss i tt rrr" (count/register, direction, size, i/r, type).
-  add_shifts<Shift::As>(t, "1110 ccc0 00i0 0rrr", "1110 ccc0 01i0 0rrr", "1110 ccc0 10i0 0rrr", "1110 0000 11 mmmrrr");
-  add_shifts_left<Shift::As>(t, "1110 ccc1 00i0 0rrr", "1110 ccc1 01i0 0rrr", "1110 ccc1 10i0 0rrr", "1110 0001 11 mmmrrr");
-  add_shifts<Shift::Ls>(t, "1110 ccc0 00i0 1rrr", "1110 ccc0 01i0 1rrr", "1110 ccc0 10i0 1rrr", "1110 0010 11 mmmrrr");
-  add_shifts_left<Shift::Ls>(t, "1110 ccc1 00i0 1rrr", "1110 ccc1 01i0 1rrr", "1110 ccc1 10i0 1rrr", "1110 0011 11 mmmrrr");
-  add_shifts<Shift::Rox>(t, "1110 ccc0 00i1 0rrr", "1110 ccc0 01i1 0rrr", "1110 ccc0 10i1 0rrr", "1110 0100 11 mmmrrr");
-  add_shifts_left<Shift::Rox>(t, "1110 ccc1 00i1 0rrr", "1110 ccc1 01i1 0rrr", "1110 ccc1 10i1 0rrr", "1110 0101 11 mmmrrr");
-  add_shifts<Shift::Ro>(t, "1110 ccc0 00i1 1rrr", "1110 ccc0 01i1 1rrr", "1110 ccc0 10i1 1rrr", "1110 0110 11 mmmrrr");
-  add_shifts_left<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr", "1110 0111 11 mmmrrr");
+  AddShifts<Shift::As>(t, "1110 ccc0 00i0 0rrr", "1110 ccc0 01i0 0rrr", "1110 ccc0 10i0 0rrr", "1110 0000 11 mmmrrr");
+  AddShiftsLeft<Shift::As>(t, "1110 ccc1 00i0 0rrr", "1110 ccc1 01i0 0rrr", "1110 ccc1 10i0 0rrr", "1110 0001 11 mmmrrr");
+  AddShifts<Shift::Ls>(t, "1110 ccc0 00i0 1rrr", "1110 ccc0 01i0 1rrr", "1110 ccc0 10i0 1rrr", "1110 0010 11 mmmrrr");
+  AddShiftsLeft<Shift::Ls>(t, "1110 ccc1 00i0 1rrr", "1110 ccc1 01i0 1rrr", "1110 ccc1 10i0 1rrr", "1110 0011 11 mmmrrr");
+  AddShifts<Shift::Rox>(t, "1110 ccc0 00i1 0rrr", "1110 ccc0 01i1 0rrr", "1110 ccc0 10i1 0rrr", "1110 0100 11 mmmrrr");
+  AddShiftsLeft<Shift::Rox>(t, "1110 ccc1 00i1 0rrr", "1110 ccc1 01i1 0rrr", "1110 ccc1 10i1 0rrr", "1110 0101 11 mmmrrr");
+  AddShifts<Shift::Ro>(t, "1110 ccc0 00i1 1rrr", "1110 ccc0 01i1 1rrr", "1110 ccc0 10i1 1rrr", "1110 0110 11 mmmrrr");
+  AddShiftsLeft<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr", "1110 0111 11 mmmrrr");
 
-  add(t, "0000 ddd1 00 mmmrrr", op_bit<Bit::Tst, false>, EA_DATA);
-  add(t, "0000 ddd1 01 mmmrrr", op_bit<Bit::Chg, false>, EA_DATA_ALT);
-  add(t, "0000 ddd1 10 mmmrrr", op_bit<Bit::Clr, false>, EA_DATA_ALT);
-  add(t, "0000 ddd1 11 mmmrrr", op_bit<Bit::Set, false>, EA_DATA_ALT);
-  add(t, "0000 1000 00 mmmrrr", op_bit<Bit::Tst, true>, EA_DATA & ~EA_IMM);
-  add(t, "0000 1000 01 mmmrrr", op_bit<Bit::Chg, true>, EA_DATA_ALT);
-  add(t, "0000 1000 10 mmmrrr", op_bit<Bit::Clr, true>, EA_DATA_ALT);
-  add(t, "0000 1000 11 mmmrrr", op_bit<Bit::Set, true>, EA_DATA_ALT);
+  AddPattern(t, "0000 ddd1 00 mmmrrr", OpBit<Bit::Tst, false>, EA_DATA);
+  AddPattern(t, "0000 ddd1 01 mmmrrr", OpBit<Bit::Chg, false>, EA_DATA_ALT);
+  AddPattern(t, "0000 ddd1 10 mmmrrr", OpBit<Bit::Clr, false>, EA_DATA_ALT);
+  AddPattern(t, "0000 ddd1 11 mmmrrr", OpBit<Bit::Set, false>, EA_DATA_ALT);
+  AddPattern(t, "0000 1000 00 mmmrrr", OpBit<Bit::Tst, true>, EA_DATA & ~EA_IMM);
+  AddPattern(t, "0000 1000 01 mmmrrr", OpBit<Bit::Chg, true>, EA_DATA_ALT);
+  AddPattern(t, "0000 1000 10 mmmrrr", OpBit<Bit::Clr, true>, EA_DATA_ALT);
+  AddPattern(t, "0000 1000 11 mmmrrr", OpBit<Bit::Set, true>, EA_DATA_ALT);
 }
 
 }  // namespace m68k

@@ -10,33 +10,33 @@ namespace {
 
 constexpr uint32_t kEntryInit = 0, kEntryExit = 4, kEntryPlay = 8;
 
-uint64_t limit_cycles(const SndhPlayer& p, double seconds) { return uint64_t(p.st.cpu_hz * seconds); }
+uint64_t LimitCycles(const SndhPlayer& p, double seconds) { return uint64_t(p.st.cpu_hz * seconds); }
 
-void fail(SndhPlayer& p, SndhStatus why) {
+void Fail(SndhPlayer& p, SndhStatus why) {
   p.status = why;
-  ym_reset(p.st.ym);
+  YmReset(p.st.ym);
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
 }
 
 // Runs the machine to `cycle` while calling PLAY at every tick once INIT has returned.
-void run_tune(SndhPlayer& p, uint64_t cycle) {
+void RunTune(SndhPlayer& p, uint64_t cycle) {
   StMachine& st = p.st;
   while (p.status == SndhStatus::Playing && st.cpu.cycles < cycle) {
     uint64_t tick = uint64_t(p.next_tick);
-    st_run_until(st, std::min(cycle, std::max(tick, st.cpu.cycles + 1)));
+    StRunUntil(st, std::min(cycle, std::max(tick, st.cpu.cycles + 1)));
 
-    if (st.call == StCallState::Faulted) return fail(p, SndhStatus::Crashed);
+    if (st.call == StCallState::Faulted) return Fail(p, SndhStatus::Crashed);
     if (st.call == StCallState::Running) {
       uint64_t ran = st.cpu.cycles - st.call_started;
-      if (!p.init_done && ran > limit_cycles(p, kSndhInitLimitSeconds)) return fail(p, SndhStatus::InitHung);
-      if (p.init_done && ran > limit_cycles(p, kSndhPlayLimitSeconds)) return fail(p, SndhStatus::PlayHung);
+      if (!p.init_done && ran > LimitCycles(p, kSndhInitLimitSeconds)) return Fail(p, SndhStatus::InitHung);
+      if (p.init_done && ran > LimitCycles(p, kSndhPlayLimitSeconds)) return Fail(p, SndhStatus::PlayHung);
     } else {
       p.init_done = true;
     }
     if (st.cpu.cycles < uint64_t(p.next_tick)) continue;
     if (p.init_done && st.call == StCallState::Idle) {
       // A busy CPU (an interrupt handler running from the idle loop) defers the call a little.
-      if (!st_call(st, st.tune_base + kEntryPlay, 0)) {
+      if (!StCall(st, st.tune_base + kEntryPlay, 0)) {
         p.next_tick = double(st.cpu.cycles + 64);
         continue;
       }
@@ -45,12 +45,12 @@ void run_tune(SndhPlayer& p, uint64_t cycle) {
     p.next_tick += p.tick_period;
   }
   // The last instruction may have run past `cycle`; the samples up to it are due anyway.
-  st_render_until(st, cycle);
+  StRenderUntil(st, cycle);
 }
 
 }  // namespace
 
-const char* sndh_status_text(SndhStatus status) {
+const char* SndhStatusText(SndhStatus status) {
   switch (status) {
     case SndhStatus::Playing: return "playing";
     case SndhStatus::Stopped: return "stopped";
@@ -64,25 +64,25 @@ const char* sndh_status_text(SndhStatus status) {
   return "?";
 }
 
-SndhStatus sndh_start(SndhPlayer& p, const uint8_t* data, size_t size, int subtune,
+SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtune,
                       uint32_t sample_rate) {
   p.status = SndhStatus::Stopped;
   p.init_done = false;
   p.play_calls = 0;
   p.dc_in = p.dc_out = 0;
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
-  st_init(p.st, sample_rate);
+  StInit(p.st, sample_rate);
   if (!data) return p.status = SndhStatus::NotSndh;
 
   std::vector<uint8_t> unpacked;
   IceHeader header;
-  IceStatus packed = ice_read_header(data, size, &header);
+  IceStatus packed = IceReadHeader(data, size, &header);
   if (packed != IceStatus::BadMagic && packed != IceStatus::TooShort) {
-    if (ice_depack(data, size, &unpacked) != IceStatus::Ok) return p.status = SndhStatus::BadPacking;
+    if (IceDepack(data, size, &unpacked) != IceStatus::Ok) return p.status = SndhStatus::BadPacking;
     data = unpacked.data();
     size = unpacked.size();
   }
-  if (!sndh_parse_tags(data, size, &p.info)) return p.status = SndhStatus::NotSndh;
+  if (!SndhParseTags(data, size, &p.info)) return p.status = SndhStatus::NotSndh;
   // Keep free, zeroed RAM after the tune for drivers that build buffers there.
   if (size > kStHeapStart - kStLoadAddress) return p.status = SndhStatus::TooLarge;
 
@@ -91,11 +91,11 @@ SndhStatus sndh_start(SndhPlayer& p, const uint8_t* data, size_t size, int subtu
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;
   p.tick_period = p.st.cpu_hz / p.info.rate_hz;
   p.next_tick = p.tick_period;
-  st_call(p.st, kStLoadAddress + kEntryInit, uint32_t(p.subtune));
+  StCall(p.st, kStLoadAddress + kEntryInit, uint32_t(p.subtune));
   return p.status = SndhStatus::Playing;
 }
 
-void sndh_render(SndhPlayer& p, float* out, size_t count) {
+void SndhRender(SndhPlayer& p, float* out, size_t count) {
   StMachine& st = p.st;
   size_t done = 0;
   while (done < count) {
@@ -107,7 +107,7 @@ void sndh_render(SndhPlayer& p, float* out, size_t count) {
     if (st.pending.empty()) {
       // Run in slices of at most 1/100 s so the time limits are checked often.
       uint64_t want = std::min<uint64_t>(count - done, st.sample_rate / 100 + 1);
-      run_tune(p, st_cycle_of_sample(st, st.samples_rendered + want));
+      RunTune(p, StCycleOfSample(st, st.samples_rendered + want));
       continue;
     }
     size_t take = std::min(count - done, st.pending.size());
@@ -123,34 +123,34 @@ void sndh_render(SndhPlayer& p, float* out, size_t count) {
     done += take;
   }
   if (p.status == SndhStatus::Playing)
-    for (int ch = 0; ch < 3; ++ch) p.levels[ch].store(ym_channel_level(st.ym, ch), std::memory_order_relaxed);
+    for (int ch = 0; ch < 3; ++ch) p.levels[ch].store(YmChannelLevel(st.ym, ch), std::memory_order_relaxed);
 }
 
-void sndh_render_s16(SndhPlayer& p, int16_t* out, size_t count) {
+void SndhRenderS16(SndhPlayer& p, int16_t* out, size_t count) {
   float buffer[512];
   while (count) {
     size_t n = std::min(count, sizeof buffer / sizeof buffer[0]);
-    sndh_render(p, buffer, n);
+    SndhRender(p, buffer, n);
     for (size_t i = 0; i < n; ++i) out[i] = int16_t(buffer[i] * 32767.0f);
     out += n;
     count -= n;
   }
 }
 
-int sndh_channel_level(const SndhPlayer& p, int channel) {
+int SndhChannelLevel(const SndhPlayer& p, int channel) {
   if (channel < 0 || channel > 2) return 0;
   return p.levels[channel].load(std::memory_order_relaxed);
 }
 
-void sndh_stop(SndhPlayer& p) {
+void SndhStop(SndhPlayer& p) {
   if (p.status == SndhStatus::Playing && p.init_done) {
     StMachine& st = p.st;
-    uint64_t deadline = st.cpu.cycles + limit_cycles(p, kSndhExitLimitSeconds);
+    uint64_t deadline = st.cpu.cycles + LimitCycles(p, kSndhExitLimitSeconds);
     // Let a PLAY in progress finish, then run EXIT, both within the one limit.
-    while (st.call == StCallState::Running && st.cpu.cycles < deadline) st_run_until(st, st.cpu.cycles + 1000);
-    if (st.call == StCallState::Idle && st_call(st, st.tune_base + kEntryExit, 0))
-      while (st.call == StCallState::Running && st.cpu.cycles < deadline) st_run_until(st, st.cpu.cycles + 1000);
+    while (st.call == StCallState::Running && st.cpu.cycles < deadline) StRunUntil(st, st.cpu.cycles + 1000);
+    if (st.call == StCallState::Idle && StCall(st, st.tune_base + kEntryExit, 0))
+      while (st.call == StCallState::Running && st.cpu.cycles < deadline) StRunUntil(st, st.cpu.cycles + 1000);
   }
   p.st.pending.clear();
-  fail(p, SndhStatus::Stopped);
+  Fail(p, SndhStatus::Stopped);
 }

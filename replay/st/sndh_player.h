@@ -16,16 +16,16 @@
 
 enum class SndhStatus {
   Playing,
-  Stopped,   // sndh_stop was called, or nothing was loaded
+  Stopped,   // SndhStop was called, or nothing was loaded
   BadPacking,  // ICE! data that does not unpack
   NotSndh,   // no "SNDH" at offset 12
   TooLarge,  // does not fit in the machine's RAM
   InitHung,  // INIT ran past its time limit
   PlayHung,  // one PLAY call ran past its time limit
-  Crashed,   // the tune raised a fatal exception (illegal opcode, address error, ...)
+  Crashed,   // the tune raised a fatal Exception (illegal opcode, address error, ...)
 };
 
-const char* sndh_status_text(SndhStatus status);
+const char* SndhStatusText(SndhStatus status);
 
 inline constexpr double kSndhInitLimitSeconds = 5.0;
 inline constexpr double kSndhPlayLimitSeconds = 1.0;
@@ -51,15 +51,15 @@ struct SndhPlayer {
 // Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
 // machine and starts INIT for `subtune` (1-based; out of range picks the tune's
 // default). Returns Playing, or the reason the tune cannot play.
-SndhStatus sndh_start(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
+SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
                       uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Renders `count` samples in -1.0 .. 1.0 (silence when not playing) and updates the levels.
-void sndh_render(SndhPlayer& player, float* out, size_t count);
-void sndh_render_s16(SndhPlayer& player, int16_t* out, size_t count);
+void SndhRender(SndhPlayer& player, float* out, size_t count);
+void SndhRenderS16(SndhPlayer& player, int16_t* out, size_t count);
 
 // Channel level 0..15 (0 for channels other than 0..2 or when not playing).
-int sndh_channel_level(const SndhPlayer& player, int channel);
+int SndhChannelLevel(const SndhPlayer& player, int channel);
 
 // Calls EXIT (bounded by kSndhExitLimitSeconds) and silences the player.
-void sndh_stop(SndhPlayer& player);
+void SndhStop(SndhPlayer& player);

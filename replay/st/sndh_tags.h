@@ -20,4 +20,4 @@ inline constexpr size_t kSndhHeaderScan = 4096;  // tags are looked for this far
 // True when `data` is an unpacked SNDH file ("SNDH" at offset 12). Reads the tags it
 // knows, skips unknown bytes, stray NULs and repeated tags, and stops at "HDNS" or
 // after kSndhHeaderScan bytes. Out-of-range values keep their defaults.
-bool sndh_parse_tags(const uint8_t* data, size_t size, SndhInfo* info);
+bool SndhParseTags(const uint8_t* data, size_t size, SndhInfo* info);

@@ -61,39 +61,39 @@ struct StMachine {
 
   uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
 
-  // Unset by default; st_init leaves it as it is.
+  // Unset by default; StInit leaves it as it is.
   StYmWriteHook ym_write_hook = nullptr;
   void* ym_write_user = nullptr;
 };
 
 // Power-on: RAM cleared, vectors, system variables and TOS stand-ins installed, the
 // MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
-void st_init(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
+void StInit(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Starts a subroutine call to `address` in supervisor mode with interrupts above
 // level 2 allowed; it returns by RTS to the idle loop. Refused (false) unless idle.
-bool st_call(StMachine& st, uint32_t address, uint32_t d0);
+bool StCall(StMachine& st, uint32_t address, uint32_t d0);
 
 // Runs the machine until the CPU cycle count reaches `cycle`, rendering the sound of
 // that span into `pending`.
-void st_run_until(StMachine& st, uint64_t cycle);
+void StRunUntil(StMachine& st, uint64_t cycle);
 
 // The CPU cycle at which output sample `sample` begins.
-uint64_t st_cycle_of_sample(const StMachine& st, uint64_t sample);
+uint64_t StCycleOfSample(const StMachine& st, uint64_t sample);
 
 // Brings the sound output up to `cycle` (used by the YM2149 port).
-void st_render_until(StMachine& st, uint64_t cycle);
+void StRenderUntil(StMachine& st, uint64_t cycle);
 
 // Memory helpers for the host side (big-endian, RAM only, out of range ignored).
-uint8_t st_peek8(const StMachine& st, uint32_t address);
-uint16_t st_peek16(const StMachine& st, uint32_t address);
-uint32_t st_peek32(const StMachine& st, uint32_t address);
-void st_poke16(StMachine& st, uint32_t address, uint16_t value);
-void st_poke32(StMachine& st, uint32_t address, uint32_t value);
+uint8_t StPeek8(const StMachine& st, uint32_t address);
+uint16_t StPeek16(const StMachine& st, uint32_t address);
+uint32_t StPeek32(const StMachine& st, uint32_t address);
+void StPoke16(StMachine& st, uint32_t address, uint16_t value);
+void StPoke32(StMachine& st, uint32_t address, uint32_t value);
 
 // The YM2149 port as the CPU sees it (exposed for the TOS calls).
-void st_ym_write(StMachine& st, int reg, uint8_t value);
+void StYmWrite(StMachine& st, int reg, uint8_t value);
 
 // Handles the trap at the CPU's current address (one of the kStTrap* places) the way
 // TOS would, then leaves the CPU ready to return to the caller.
-void st_tos_trap(StMachine& st);
+void StTosTrap(StMachine& st);

@@ -28,27 +28,27 @@ enum MfpRegister : int {
 // Interrupt channels of the timers (A, B, C, D).
 inline constexpr int kMfpTimerChannel[4] = {13, 8, 5, 4};
 
-void mfp_reset(Mfp& mfp, double cpu_hz);
+void MfpReset(Mfp& mfp, double cpu_hz);
 
-// Register access by register number (0..23); `now` is the current CPU cycle.
-uint8_t mfp_read(const Mfp& mfp, int reg, double now);
-void mfp_write(Mfp& mfp, int reg, uint8_t value, double now);
+// Register access by register Number (0..23); `now` is the current CPU cycle.
+uint8_t MfpRead(const Mfp& mfp, int reg, double now);
+void MfpWrite(Mfp& mfp, int reg, uint8_t value, double now);
 
 // Sets up a timer as the XBIOS does: control, data, started at `now`.
-void mfp_set_timer(Mfp& mfp, int timer, uint8_t control, uint8_t data, double now);
+void MfpSetTimer(Mfp& mfp, int timer, uint8_t control, uint8_t data, double now);
 
 // Channel-level helpers on the enable and mask registers.
-void mfp_enable_channel(Mfp& mfp, int channel, bool on);
+void MfpEnableChannel(Mfp& mfp, int channel, bool on);
 
 // The earliest time-out of a running timer, or a huge value.
-double mfp_next_event(const Mfp& mfp);
+double MfpNextEvent(const Mfp& mfp);
 
 // Fires every timer whose time-out is at or before `now` (and reloads it).
-void mfp_advance(Mfp& mfp, double now);
+void MfpAdvance(Mfp& mfp, double now);
 
 // True while a pending, unmasked channel outranks every channel in service.
-bool mfp_interrupt_pending(const Mfp& mfp);
+bool MfpInterruptPending(const Mfp& mfp);
 
 // Interrupt acknowledge: the vector number of the highest pending channel, which moves
 // from pending to in service (software end-of-interrupt mode); -1 if none is pending.
-int mfp_acknowledge(Mfp& mfp);
+int MfpAcknowledge(Mfp& mfp);

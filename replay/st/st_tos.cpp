@@ -1,5 +1,5 @@
 // The TOS calls SNDH drivers make, answered by the host. The trap vectors point at
-// places in low RAM that hold an RTE; the machine calls st_tos_trap when the CPU
+// places in low RAM that hold an RTE; the machine calls StTosTrap when the CPU
 // arrives there, before the RTE runs. Unknown calls return 0 and change nothing.
 #include <algorithm>
 
@@ -21,19 +21,19 @@ struct TrapFrame {
   uint32_t args;   // address of the function number on the caller's stack
 };
 
-TrapFrame read_frame(const StMachine& st) {
+TrapFrame ReadFrame(const StMachine& st) {
   TrapFrame f;
   uint32_t sp = st.cpu.a[7];
-  f.sr = st_peek16(st, sp);
-  f.pc = st_peek32(st, sp + 2);
+  f.sr = StPeek16(st, sp);
+  f.pc = StPeek32(st, sp + 2);
   f.args = (f.sr & M68K_S) ? sp + 6 : st.cpu.usp;
   return f;
 }
 
-uint32_t gemdos(StMachine& st, const TrapFrame& f, uint16_t fn) {
+uint32_t Gemdos(StMachine& st, const TrapFrame& f, uint16_t fn) {
   switch (fn) {
     case kGemdosMalloc: {
-      uint32_t size = st_peek32(st, f.args + 2);
+      uint32_t size = StPeek32(st, f.args + 2);
       uint32_t free = kStScreen - st.heap_next;
       if (size == 0xFFFFFFFF) return free;
       size = (size + 1) & ~1u;
@@ -47,13 +47,13 @@ uint32_t gemdos(StMachine& st, const TrapFrame& f, uint16_t fn) {
   }
 }
 
-uint32_t bios(StMachine& st, const TrapFrame& f, uint16_t fn) {
+uint32_t Bios(StMachine& st, const TrapFrame& f, uint16_t fn) {
   switch (fn) {
     case kBiosSetexc: {
-      uint32_t at = uint32_t(st_peek16(st, f.args + 2) & 0xFF) * 4;
-      uint32_t vector = st_peek32(st, f.args + 4);
-      uint32_t old = st_peek32(st, at);
-      if (vector != 0xFFFFFFFF) st_poke32(st, at, vector);
+      uint32_t at = uint32_t(StPeek16(st, f.args + 2) & 0xFF) * 4;
+      uint32_t vector = StPeek32(st, f.args + 4);
+      uint32_t old = StPeek32(st, at);
+      if (vector != 0xFFFFFFFF) StPoke32(st, at, vector);
       return old;
     }
     case kBiosTickcal: return 20;
@@ -61,37 +61,37 @@ uint32_t bios(StMachine& st, const TrapFrame& f, uint16_t fn) {
   }
 }
 
-uint32_t xbios(StMachine& st, const TrapFrame& f, uint16_t fn) {
+uint32_t Xbios(StMachine& st, const TrapFrame& f, uint16_t fn) {
   double now = double(st.cpu.cycles);
   switch (fn) {
     case kXbiosXbtimer: {
-      int timer = st_peek16(st, f.args + 2);
+      int timer = StPeek16(st, f.args + 2);
       if (timer < 0 || timer > 3) return 0;
-      uint8_t control = uint8_t(st_peek16(st, f.args + 4));
-      uint8_t data = uint8_t(st_peek16(st, f.args + 6));
-      uint32_t vector = st_peek32(st, f.args + 8);
+      uint8_t control = uint8_t(StPeek16(st, f.args + 4));
+      uint8_t data = uint8_t(StPeek16(st, f.args + 6));
+      uint32_t vector = StPeek32(st, f.args + 8);
       int channel = kMfpTimerChannel[timer];
-      mfp_set_timer(st.mfp, timer, control, data, now);
+      MfpSetTimer(st.mfp, timer, control, data, now);
       if (vector != 0xFFFFFFFF)
-        st_poke32(st, uint32_t((st.mfp.regs[kMfpVr] & 0xF0) + channel) * 4, vector);
-      mfp_enable_channel(st.mfp, channel, true);
+        StPoke32(st, uint32_t((st.mfp.regs[kMfpVr] & 0xF0) + channel) * 4, vector);
+      MfpEnableChannel(st.mfp, channel, true);
       return 0;
     }
     case kXbiosJdisint:
     case kXbiosJenabint:
-      mfp_enable_channel(st.mfp, st_peek16(st, f.args + 2) & 15, fn == kXbiosJenabint);
+      MfpEnableChannel(st.mfp, StPeek16(st, f.args + 2) & 15, fn == kXbiosJenabint);
       return 0;
     case kXbiosGiaccess: {
-      uint8_t data = uint8_t(st_peek16(st, f.args + 2));
-      int reg = st_peek16(st, f.args + 4);
-      if (reg & 0x80) st_ym_write(st, reg & 15, data);
-      return ym_read(st.ym, reg & 15);
+      uint8_t data = uint8_t(StPeek16(st, f.args + 2));
+      int reg = StPeek16(st, f.args + 4);
+      if (reg & 0x80) StYmWrite(st, reg & 15, data);
+      return YmRead(st.ym, reg & 15);
     }
     case kXbiosOffgibit:
-      st_ym_write(st, 14, uint8_t(ym_read(st.ym, 14) & st_peek16(st, f.args + 2)));
+      StYmWrite(st, 14, uint8_t(YmRead(st.ym, 14) & StPeek16(st, f.args + 2)));
       return 0;
     case kXbiosOngibit:
-      st_ym_write(st, 14, uint8_t(ym_read(st.ym, 14) | st_peek16(st, f.args + 2)));
+      StYmWrite(st, 14, uint8_t(YmRead(st.ym, 14) | StPeek16(st, f.args + 2)));
       return 0;
     case kXbiosPhysbase:
     case kXbiosLogbase: return kStScreen;
@@ -103,15 +103,15 @@ uint32_t xbios(StMachine& st, const TrapFrame& f, uint16_t fn) {
 
 }  // namespace
 
-void st_tos_trap(StMachine& st) {
+void StTosTrap(StMachine& st) {
   M68k& cpu = st.cpu;
   const uint32_t trap_pc = cpu.pc;
-  TrapFrame f = read_frame(st);
-  uint16_t fn = st_peek16(st, f.args);
+  TrapFrame f = ReadFrame(st);
+  uint16_t fn = StPeek16(st, f.args);
   cpu.pc = kStRte;  // off the trap address, so an interrupt here cannot repeat the call
 
   if (trap_pc == kStTrapGemdos && fn == kGemdosSuper) {
-    uint32_t arg = st_peek32(st, f.args + 2);
+    uint32_t arg = StPeek32(st, f.args + 2);
     uint32_t frame_end = cpu.a[7] + 6;
     if (arg == 1) {
       cpu.d[0] = (f.sr & M68K_S) ? 0xFFFFFFFF : 0;
@@ -129,14 +129,14 @@ void st_tos_trap(StMachine& st) {
   }
   if (trap_pc == kStTrapXbios && fn == kXbiosSupexec) {
     // Run the routine in supervisor mode; its RTS lands on the RTE back to the caller.
-    uint32_t routine = st_peek32(st, f.args + 2);
+    uint32_t routine = StPeek32(st, f.args + 2);
     cpu.a[7] -= 4;
-    st_poke32(st, cpu.a[7], kStRte);
+    StPoke32(st, cpu.a[7], kStRte);
     cpu.pc = routine & 0xFFFFFE;
     return;
   }
-  uint32_t result = trap_pc == kStTrapGemdos ? gemdos(st, f, fn)
-                    : trap_pc == kStTrapBios ? bios(st, f, fn)
-                                             : xbios(st, f, fn);
+  uint32_t result = trap_pc == kStTrapGemdos ? Gemdos(st, f, fn)
+                    : trap_pc == kStTrapBios ? Bios(st, f, fn)
+                                             : Xbios(st, f, fn);
   cpu.d[0] = result;
 }

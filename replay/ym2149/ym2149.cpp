@@ -23,13 +23,13 @@ int AmplitudeIndex(const Ym2149& ym, int channel) {
 
 }  // namespace
 
-void ym_init(Ym2149& ym, uint32_t clock_hz, uint32_t sample_rate) {
+void YmInit(Ym2149& ym, uint32_t clock_hz, uint32_t sample_rate) {
   ym.clock_hz = clock_hz ? clock_hz : kYmClockAtariSt;
   ym.sample_rate = sample_rate ? sample_rate : kYmDefaultSampleRate;
-  ym_reset(ym);
+  YmReset(ym);
 }
 
-void ym_reset(Ym2149& ym) {
+void YmReset(Ym2149& ym) {
   for (uint8_t& r : ym.regs) r = 0;
   for (int c = 0; c < 3; ++c) {
     ym.tone_count[c] = 0;
@@ -38,22 +38,22 @@ void ym_reset(Ym2149& ym) {
   ym.noise_count = 0;
   ym.noise_prescale = 0;
   ym.lfsr = 1;
-  ym_envelope_restart(ym);
+  YmEnvelopeRestart(ym);
   ym.tick_left = 0;
 }
 
-void ym_write(Ym2149& ym, int reg, uint8_t value) {
+void YmWrite(Ym2149& ym, int reg, uint8_t value) {
   if (reg < 0 || reg > 15) return;
   ym.regs[reg] = value & kRegisterMask[reg];
-  if (reg == 13) ym_envelope_restart(ym);
+  if (reg == 13) YmEnvelopeRestart(ym);
 }
 
-uint8_t ym_read(const Ym2149& ym, int reg) {
+uint8_t YmRead(const Ym2149& ym, int reg) {
   if (reg < 0 || reg > 15) return 0xFF;
   return ym.regs[reg];
 }
 
-void ym_step(Ym2149& ym) {
+void YmStep(Ym2149& ym) {
   // Counters count up and compare with >=, so shortening a period mid-cycle ends the
   // current half-wave at once instead of wrapping around.
   for (int c = 0; c < 3; ++c) {
@@ -71,10 +71,10 @@ void ym_step(Ym2149& ym) {
       ym.lfsr = (ym.lfsr >> 1) | (feedback << 16);
     }
   }
-  ym_envelope_tick(ym);
+  YmEnvelopeTick(ym);
 }
 
-int ym_channel_output(const Ym2149& ym, int channel) {
+int YmChannelOutput(const Ym2149& ym, int channel) {
   if (channel < 0 || channel > 2) return 0;
   const uint8_t mixer = ym.regs[7];
   const bool tone_off = mixer >> channel & 1;
@@ -84,7 +84,7 @@ int ym_channel_output(const Ym2149& ym, int channel) {
   return gate ? AmplitudeIndex(ym, channel) : 0;
 }
 
-int ym_channel_level(const Ym2149& ym, int channel) {
+int YmChannelLevel(const Ym2149& ym, int channel) {
   if (channel < 0 || channel > 2) return 0;
   return AmplitudeIndex(ym, channel) >> 1;
 }

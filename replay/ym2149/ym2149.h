@@ -2,8 +2,8 @@
 // tone channels, one noise generator, one 32-step envelope generator, a mixer and a
 // 32-level DAC per channel. One state struct and free functions.
 //
-// The chip's counters advance at clock / 8 (250 kHz at 2 MHz); ym_step runs one such
-// tick. ym_render produces output samples at the chosen rate, each the average of the
+// The chip's counters advance at clock / 8 (250 kHz at 2 MHz); YmStep runs one such
+// tick. YmRender produces output samples at the chosen rate, each the average of the
 // chip's output over the ticks (and fractions of ticks) that the sample spans.
 #pragma once
 
@@ -36,31 +36,31 @@ struct Ym2149 {
 };
 
 // Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default.
-void ym_init(Ym2149& ym, uint32_t clock_hz = kYmClockAtariSt,
+void YmInit(Ym2149& ym, uint32_t clock_hz = kYmClockAtariSt,
              uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Power-on state: all registers 0, counters and outputs cleared, noise seed 1.
-void ym_reset(Ym2149& ym);
+void YmReset(Ym2149& ym);
 
 // Register access. Unused high bits of a register are not kept; writing R13 restarts
 // the envelope even with the same value. Registers beyond 15 are not decoded by the
 // chip: writes are ignored and reads give 0xFF.
-void ym_write(Ym2149& ym, int reg, uint8_t value);
-uint8_t ym_read(const Ym2149& ym, int reg);
+void YmWrite(Ym2149& ym, int reg, uint8_t value);
+uint8_t YmRead(const Ym2149& ym, int reg);
 
 // One tick of clock / 8.
-void ym_step(Ym2149& ym);
+void YmStep(Ym2149& ym);
 
-// The channel's DAC index right now (0..31): its amplitude gated by the mixer.
-int ym_channel_output(const Ym2149& ym, int channel);
+// The channel's DAC index right Now (0..31): its amplitude gated by the mixer.
+int YmChannelOutput(const Ym2149& ym, int channel);
 
 // The channel's current amplitude for a level meter, 0..15 (fixed level or envelope),
 // whether or not the mixer lets it through at this instant. Out-of-range channels: 0.
-int ym_channel_level(const Ym2149& ym, int channel);
+int YmChannelLevel(const Ym2149& ym, int channel);
 
 // The normalised output of one DAC step (index 0..31), 0.0 .. 1.0.
-float ym_dac(int index);
+float YmDac(int index);
 
 // Renders `count` mono samples in 0.0 .. 1.0 (the three channels' DAC values averaged;
 // the chip's output has a DC component that the caller may filter).
-void ym_render(Ym2149& ym, float* out, size_t count);
+void YmRender(Ym2149& ym, float* out, size_t count);

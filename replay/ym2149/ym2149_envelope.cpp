@@ -30,7 +30,7 @@ void EndOfRamp(Ym2149& ym) {
 
 }  // namespace
 
-void ym_envelope_restart(Ym2149& ym) {
+void YmEnvelopeRestart(Ym2149& ym) {
   ym.env_count = 0;
   ym.env_step = 0;
   ym.env_holding = 0;
@@ -38,7 +38,7 @@ void ym_envelope_restart(Ym2149& ym) {
   ym.env_level = RampLevel(ym);
 }
 
-void ym_envelope_tick(Ym2149& ym) {
+void YmEnvelopeTick(Ym2149& ym) {
   const uint16_t period = static_cast<uint16_t>(ym.regs[11] | ym.regs[12] << 8);
   if (++ym.env_count < (period ? period : 1)) return;
   ym.env_count = 0;

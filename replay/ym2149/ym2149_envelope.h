@@ -4,7 +4,7 @@
 #include "ym2149.h"
 
 // Starts the shape in R13 from its first step (what every write to R13 does).
-void ym_envelope_restart(Ym2149& ym);
+void YmEnvelopeRestart(Ym2149& ym);
 
 // One tick of clock / 8: the step advances every EP ticks (EP 0 acts as 1).
-void ym_envelope_tick(Ym2149& ym);
+void YmEnvelopeTick(Ym2149& ym);

@@ -11,16 +11,16 @@ constexpr float kDac[32] = {
     0.333730f, 0.400427f, 0.467384f, 0.534432f, 0.635172f, 0.758007f, 0.879927f, 1.0f};
 
 float MixedOutput(const Ym2149& ym) {
-  return (kDac[ym_channel_output(ym, 0)] + kDac[ym_channel_output(ym, 1)] +
-          kDac[ym_channel_output(ym, 2)]) *
+  return (kDac[YmChannelOutput(ym, 0)] + kDac[YmChannelOutput(ym, 1)] +
+          kDac[YmChannelOutput(ym, 2)]) *
          (1.0f / 3.0f);
 }
 
 }  // namespace
 
-float ym_dac(int index) { return index >= 0 && index < 32 ? kDac[index] : 0.0f; }
+float YmDac(int index) { return index >= 0 && index < 32 ? kDac[index] : 0.0f; }
 
-void ym_render(Ym2149& ym, float* out, size_t count) {
+void YmRender(Ym2149& ym, float* out, size_t count) {
   // Box filter: each sample is the time-weighted mean of the chip's output over its
   // span, which suppresses the aliasing of point sampling a 250 kHz signal.
   const uint64_t tick_units = uint64_t{8} * ym.sample_rate;
@@ -35,7 +35,7 @@ void ym_render(Ym2149& ym, float* out, size_t count) {
       remaining -= take;
       ym.tick_left -= take;
       if (ym.tick_left == 0) {
-        ym_step(ym);
+        YmStep(ym);
         ym.tick_left = tick_units;
       }
     }

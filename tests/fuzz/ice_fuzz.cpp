@@ -9,11 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   IceHeader header;
-  const IceStatus header_status = ice_read_header(data, size, &header);
+  const IceStatus header_status = IceReadHeader(data, size, &header);
 
   std::vector<std::uint8_t> out;
-  const IceStatus status = ice_depack(data, size, &out);
-  if (ice_status_text(status) == nullptr) __builtin_trap();
+  const IceStatus status = IceDepack(data, size, &out);
+  if (IceStatusText(status) == nullptr) __builtin_trap();
   // The header check is the depacker's first step: it may only fail where depacking fails.
   if (header_status != IceStatus::Ok && status != header_status) __builtin_trap();
   if (status != IceStatus::Ok) {
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (out.size() > (1u << 16)) return 0;  // keep the runs fast: big outputs are rare here
   std::vector<std::uint8_t> packed, again;
-  const IceStatus pack_status = ice_pack(out.data(), out.size(), &packed);
+  const IceStatus pack_status = IcePack(out.data(), out.size(), &packed);
   if (pack_status == IceStatus::RunTooLong) return 0;  // legitimately unpackable data
   if (pack_status != IceStatus::Ok) __builtin_trap();
-  if (ice_depack(packed.data(), packed.size(), &again) != IceStatus::Ok) __builtin_trap();
+  if (IceDepack(packed.data(), packed.size(), &again) != IceStatus::Ok) __builtin_trap();
   if (again != out) __builtin_trap();
   return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 TEST(JsonReader, ReadsTheShapesOfATestFile) {
   JsonValue doc;
   std::string error;
-  ASSERT_TRUE(json_parse(R"([{"name": "a \"b\"", "length": 34, "ram": [[16777215, 255]], "ok": true}])", doc, error))
+  ASSERT_TRUE(JsonParse(R"([{"name": "a \"b\"", "length": 34, "ram": [[16777215, 255]], "ok": true}])", doc, error))
       << error;
   ASSERT_EQ(doc.kind, JsonValue::Kind::Array);
   ASSERT_EQ(doc.items.size(), 1u);
@@ -29,7 +29,7 @@ TEST(JsonReader, RejectsMalformedInput) {
   for (const char* text : bad) {
     JsonValue doc;
     std::string error;
-    EXPECT_FALSE(json_parse(text, doc, error)) << text;
+    EXPECT_FALSE(JsonParse(text, doc, error)) << text;
     EXPECT_NE(error.find("at byte"), std::string::npos) << text << ": " << error;
   }
 }
@@ -38,7 +38,7 @@ TEST(JsonReader, LimitsNesting) {
   std::string deep(100000, '[');
   JsonValue doc;
   std::string error;
-  EXPECT_FALSE(json_parse(deep, doc, error));
+  EXPECT_FALSE(JsonParse(deep, doc, error));
   EXPECT_NE(error.find("too deep"), std::string::npos) << error;
 }
 

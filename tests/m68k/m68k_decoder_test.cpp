@@ -29,7 +29,7 @@ TEST_P(Decoder, RaisesTheExpectedException) {
   TestMachine m;
   m.boot({e.opcode, 0x0000, 0x0000});
   m.cpu.a[0] = 0x2000;
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   if (e.vector < 0) {
     EXPECT_LT(m.cpu.pc, TestMachine::kHandlers) << e.what << " should run";
     return;

@@ -34,7 +34,7 @@ struct TestMachine {
       return m->vector_to_supply;
     };
     bus.reset_devices = [](void* u) { ++static_cast<TestMachine*>(u)->device_resets; };
-    m68k_init(cpu, bus);
+    M68kInit(cpu, bus);
     for (int v = 2; v < 256; ++v) {
       poke32(uint32_t(v) * 4, handler(v));
       poke16(handler(v), 0x4E71);
@@ -60,8 +60,8 @@ struct TestMachine {
     for (uint32_t a = kCode; a < kCode + 0x100; a += 2) poke16(a, 0x4E71);
     uint32_t a = kCode;
     for (uint16_t w : code) poke16(a, w), a += 2;
-    m68k_reset(cpu);
-    m68k_set_sr(cpu, sr);
+    M68kReset(cpu);
+    M68kSetSr(cpu, sr);
   }
 
   // The exception frame of a group 1 or 2 exception or interrupt at the stack pointer.

@@ -30,8 +30,8 @@ TEST_P(InterruptMask, TakesLevelsAboveTheMaskThroughTheirAutovector) {
   TestMachine m;
   const uint16_t sr = uint16_t(0x2000 | (t.mask << 8) | 0x1F);
   m.boot({NOP, NOP}, sr);
-  m68k_set_irq(m.cpu, t.level);
-  int cycles = m68k_step(m.cpu);
+  M68kSetIrq(m.cpu, t.level);
+  int cycles = M68kStep(m.cpu);
   if (!t.taken) {
     EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 2) << "the NOP ran";
     EXPECT_EQ(m.cpu.sr, sr);
@@ -60,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, InterruptMask,
 TEST(Interrupts, FromUserModeStackOnTheSupervisorStack) {
   TestMachine m;
   m.boot({NOP});
-  m68k_set_usp(m.cpu, 0x6000);
-  m68k_set_sr(m.cpu, 0x0000);  // user mode, mask 0
-  m68k_set_irq(m.cpu, 4);
-  m68k_step(m.cpu);
+  M68kSetUsp(m.cpu, 0x6000);
+  M68kSetSr(m.cpu, 0x0000);  // user mode, mask 0
+  M68kSetIrq(m.cpu, 4);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_AUTOVECTOR + 4));
   EXPECT_EQ(m.cpu.sr, 0x2400);
   EXPECT_EQ(m.cpu.a[7], TestMachine::kStack - 6);
-  EXPECT_EQ(m68k_get_usp(m.cpu), 0x6000u);
+  EXPECT_EQ(M68kGetUsp(m.cpu), 0x6000u);
   EXPECT_EQ(m.stacked_sr(), 0x0000);
 }
 
@@ -75,8 +75,8 @@ TEST(Interrupts, DeviceSuppliedVector) {
   TestMachine m;
   m.vector_to_supply = 0x45;  // an MFP-style vector
   m.boot({NOP}, 0x2300);
-  m68k_set_irq(m.cpu, 6);
-  m68k_step(m.cpu);
+  M68kSetIrq(m.cpu, 6);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(0x45));
   EXPECT_EQ(m.acknowledged_level, 6);
 }
@@ -84,17 +84,17 @@ TEST(Interrupts, DeviceSuppliedVector) {
 TEST(Interrupts, LevelSevenIsEdgeTriggered) {
   TestMachine m;
   m.boot({NOP}, 0x2000);
-  m68k_set_irq(m.cpu, 7);
-  m68k_step(m.cpu);
+  M68kSetIrq(m.cpu, 7);
+  M68kStep(m.cpu);
   ASSERT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_AUTOVECTOR + 7));
   // Lowering the mask while the line stays at 7 does not interrupt again...
-  m68k_set_sr(m.cpu, 0x2000);
-  m68k_step(m.cpu);
+  M68kSetSr(m.cpu, 0x2000);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_AUTOVECTOR + 7) + 2);
   // ...a new edge does.
-  m68k_set_irq(m.cpu, 0);
-  m68k_set_irq(m.cpu, 7);
-  m68k_step(m.cpu);
+  M68kSetIrq(m.cpu, 0);
+  M68kSetIrq(m.cpu, 7);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_AUTOVECTOR + 7));
   EXPECT_EQ(m.stacked_pc(), TestMachine::handler(M68K_VEC_AUTOVECTOR + 7) + 2);
 }
@@ -102,20 +102,20 @@ TEST(Interrupts, LevelSevenIsEdgeTriggered) {
 TEST(Stop, WaitsForAnInterruptAboveTheNewMask) {
   TestMachine m;
   m.boot({0x4E72, 0x2300, NOP});  // stop #$2300
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   ASSERT_TRUE(m.cpu.stopped);
   EXPECT_EQ(m.cpu.sr, 0x2300);
 
   // Stopped, the budget passes without progress.
-  EXPECT_EQ(m68k_execute(m.cpu, 1000), 1000u);
+  EXPECT_EQ(M68kExecute(m.cpu, 1000), 1000u);
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 4);
 
-  m68k_set_irq(m.cpu, 3);  // not above the mask
-  m68k_execute(m.cpu, 1000);
+  M68kSetIrq(m.cpu, 3);  // not above the mask
+  M68kExecute(m.cpu, 1000);
   EXPECT_TRUE(m.cpu.stopped);
 
-  m68k_set_irq(m.cpu, 5);
-  m68k_step(m.cpu);
+  M68kSetIrq(m.cpu, 5);
+  M68kStep(m.cpu);
   EXPECT_FALSE(m.cpu.stopped);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_AUTOVECTOR + 5));
   EXPECT_EQ(m.stacked_pc(), TestMachine::kCode + 4) << "returns to the instruction after STOP";
@@ -125,14 +125,14 @@ TEST(Stop, WaitsForAnInterruptAboveTheNewMask) {
 TEST(Trace, ExceptionFollowsEachInstructionRunWithTraceSet) {
   TestMachine m;
   m.boot({NOP, NOP}, 0xA700);
-  EXPECT_EQ(m68k_step(m.cpu), 4);
+  EXPECT_EQ(M68kStep(m.cpu), 4);
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 2);
-  EXPECT_EQ(m68k_step(m.cpu), 34);
+  EXPECT_EQ(M68kStep(m.cpu), 34);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_TRACE));
   EXPECT_EQ(m.stacked_pc(), TestMachine::kCode + 2);
   EXPECT_EQ(m.stacked_sr(), 0xA700);
   EXPECT_EQ(m.cpu.sr, 0x2700) << "the handler runs untraced";
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_TRACE) + 2);
 }
 
@@ -141,12 +141,12 @@ TEST(Trace, RteIntoTracedCodeTracesTheFirstInstructionThere) {
   // The handler of TRAP #0 returns with RTE; the stacked SR has T set.
   m.poke16(TestMachine::handler(M68K_VEC_TRAP), 0x4E73);
   m.boot({0x4E40, NOP, NOP}, 0x2700);  // trap #0
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   m.poke16(m.cpu.a[7], 0xA700);
-  m68k_step(m.cpu);  // rte
+  M68kStep(m.cpu);  // rte
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 2);
-  m68k_step(m.cpu);  // nop, traced
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);  // nop, traced
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_TRACE));
   EXPECT_EQ(m.stacked_pc(), TestMachine::kCode + 4);
 }
@@ -154,17 +154,17 @@ TEST(Trace, RteIntoTracedCodeTracesTheFirstInstructionThere) {
 TEST(Trace, IllegalInstructionIsNotTraced) {
   TestMachine m;
   m.boot({0x4AFC}, 0xA700);  // illegal
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ILLEGAL));
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ILLEGAL) + 2) << "no trace exception in between";
 }
 
 TEST(Trace, WakesFromStop) {
   TestMachine m;
   m.boot({0x4E72, 0xA700}, 0xA700);  // stop #$a700 with trace on
-  m68k_step(m.cpu);
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
+  M68kStep(m.cpu);
   EXPECT_FALSE(m.cpu.stopped);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_TRACE));
 }
@@ -173,7 +173,7 @@ TEST(AddressError, StacksTheLongFrame) {
   TestMachine m;
   m.boot({0x3010});  // move.w (a0),d0
   m.cpu.a[0] = 0x2001;
-  EXPECT_EQ(m68k_step(m.cpu), 58);
+  EXPECT_EQ(M68kStep(m.cpu), 58);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ADDRESS_ERROR));
   EXPECT_EQ(m.cpu.a[7], TestMachine::kStack - 14);
   EXPECT_EQ(m.peek16(m.cpu.a[7]), (0x3010 & 0xFFE0) | 0x10 | 5) << "read, supervisor data";
@@ -208,15 +208,15 @@ TEST_P(DoubleFault, HaltsUntilReset) {
   m.boot({t.opcode});
   m.cpu.a[0] = 0x2001;
   m.cpu.a[7] = t.stack;
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   ASSERT_TRUE(m.cpu.halted);
   const uint32_t pc = m.cpu.pc;
-  EXPECT_EQ(m68k_execute(m.cpu, 500), 500u);
+  EXPECT_EQ(M68kExecute(m.cpu, 500), 500u);
   EXPECT_EQ(m.cpu.pc, pc) << "nothing runs while halted";
-  m68k_set_irq(m.cpu, 7);
-  m68k_execute(m.cpu, 500);
+  M68kSetIrq(m.cpu, 7);
+  M68kExecute(m.cpu, 500);
   EXPECT_TRUE(m.cpu.halted) << "not even an interrupt restarts it";
-  m68k_reset(m.cpu);
+  M68kReset(m.cpu);
   EXPECT_FALSE(m.cpu.halted);
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode);
 }
@@ -232,28 +232,28 @@ TEST(Exceptions, TrapFromUserModeUsesTheSupervisorStackAndRteReturns) {
   TestMachine m;
   m.poke16(TestMachine::handler(M68K_VEC_TRAP + 3), 0x4E73);  // rte
   m.boot({0x4E43, NOP});                                       // trap #3
-  m68k_set_usp(m.cpu, 0x6000);
-  m68k_set_sr(m.cpu, 0x0015);
-  EXPECT_EQ(m68k_step(m.cpu), 34);
+  M68kSetUsp(m.cpu, 0x6000);
+  M68kSetSr(m.cpu, 0x0015);
+  EXPECT_EQ(M68kStep(m.cpu), 34);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_TRAP + 3));
   EXPECT_EQ(m.stacked_pc(), TestMachine::kCode + 2);
   EXPECT_EQ(m.stacked_sr(), 0x0015);
-  EXPECT_EQ(m68k_step(m.cpu), 20);
+  EXPECT_EQ(M68kStep(m.cpu), 20);
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 2);
   EXPECT_EQ(m.cpu.sr, 0x0015);
   EXPECT_EQ(m.cpu.a[7], 0x6000u);
-  EXPECT_EQ(m68k_get_ssp(m.cpu), TestMachine::kStack);
+  EXPECT_EQ(M68kGetSsp(m.cpu), TestMachine::kStack);
 }
 
 TEST(Reset, InstructionResetsDevicesOnlyInSupervisorMode) {
   TestMachine m;
   m.boot({0x4E70});  // reset
-  EXPECT_EQ(m68k_step(m.cpu), 132);
+  EXPECT_EQ(M68kStep(m.cpu), 132);
   EXPECT_EQ(m.device_resets, 1);
   EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 2);
 
   m.boot({0x4E70}, 0x0000);
-  m68k_step(m.cpu);
+  M68kStep(m.cpu);
   EXPECT_EQ(m.device_resets, 1);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_PRIVILEGE));
   EXPECT_EQ(m.stacked_pc(), TestMachine::kCode) << "privilege violations stack the instruction's own address";
@@ -263,7 +263,7 @@ TEST(Execute, RunsWholeInstructionsUntilTheBudgetIsSpent) {
   TestMachine m;
   // loop: addq.l #1,d0 / bra.s loop   (8 + 10 cycles)
   m.boot({0x5280, 0x60FC});
-  uint64_t ran = m68k_execute(m.cpu, 1000);
+  uint64_t ran = M68kExecute(m.cpu, 1000);
   EXPECT_GE(ran, 1000u);
   EXPECT_LT(ran, 1000u + 10);
   EXPECT_EQ(m.cpu.cycles, ran + 40) << "40 cycles of reset before";

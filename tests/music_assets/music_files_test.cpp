@@ -79,7 +79,7 @@ class MusicFileTest : public testing::TestWithParam<MusicFile> {
     packed_ = ReadBytes(std::filesystem::path(DEMO_ASSET_BUILT_DIR) / GetParam().name);
     ASSERT_FALSE(packed_.empty()) << GetParam().name
                                   << " is missing: run make-music assets/music assets/built";
-    ASSERT_EQ(ice_depack(packed_.data(), packed_.size(), &sndh_), IceStatus::Ok);
+    ASSERT_EQ(IceDepack(packed_.data(), packed_.size(), &sndh_), IceStatus::Ok);
   }
   std::vector<uint8_t> packed_, sndh_;
 };

@@ -29,7 +29,7 @@ TEST_P(ReplayRenderTest, EverySubtuneSoundsOnAllChannelsWithoutClipping) {
   for (int subtune = 1; subtune <= GetParam().subtunes; ++subtune) {
     SCOPED_TRACE("sub-tune " + std::to_string(subtune));
     auto player = std::make_unique<SndhPlayer>();
-    ASSERT_EQ(sndh_start(*player, blob.data(), blob.size(), subtune), SndhStatus::Playing);
+    ASSERT_EQ(SndhStart(*player, blob.data(), blob.size(), subtune), SndhStatus::Playing);
     EXPECT_EQ(player->info.subtunes, GetParam().subtunes);
     EXPECT_EQ(player->info.composer, "Jingles");
     EXPECT_EQ(player->info.year, "1990");
@@ -42,9 +42,9 @@ TEST_P(ReplayRenderTest, EverySubtuneSoundsOnAllChannelsWithoutClipping) {
     double quietest = 1.0;
     for (int s = 0; s < kSeconds; ++s) {
       for (size_t at = 0; at < second.size(); at += kPerFrame) {
-        sndh_render(*player, &second[at], kPerFrame);
+        SndhRender(*player, &second[at], kPerFrame);
         for (int c = 0; c < 3; ++c) {
-          peak_level[c] = std::max(peak_level[c], sndh_channel_level(*player, c));
+          peak_level[c] = std::max(peak_level[c], SndhChannelLevel(*player, c));
         }
       }
       double sum = 0;
@@ -54,11 +54,11 @@ TEST_P(ReplayRenderTest, EverySubtuneSoundsOnAllChannelsWithoutClipping) {
       }
       quietest = std::min(quietest, std::sqrt(sum / second.size()));
     }
-    EXPECT_EQ(player->status, SndhStatus::Playing) << sndh_status_text(player->status);
+    EXPECT_EQ(player->status, SndhStatus::Playing) << SndhStatusText(player->status);
     EXPECT_GT(quietest, 0.02) << "a second of (near) silence";
     EXPECT_EQ(clipped, 0u) << "samples at full scale";
     for (int c = 0; c < 3; ++c) EXPECT_GE(peak_level[c], 8) << "channel " << c;
-    sndh_stop(*player);
+    SndhStop(*player);
   }
 }
 

@@ -26,7 +26,7 @@ TEST(IceDepack, KnownAnswerVectors) {
   for (const auto& c : cases) {
     std::vector<uint8_t> out{1, 2, 3};
     const auto file = FromHex(c.packed_hex);
-    EXPECT_EQ(ice_depack(file.data(), file.size(), &out), IceStatus::Ok) << c.name;
+    EXPECT_EQ(IceDepack(file.data(), file.size(), &out), IceStatus::Ok) << c.name;
     EXPECT_EQ(out, Bytes(c.expected)) << c.name;
   }
 }
@@ -37,7 +37,7 @@ TEST(IceDepack, LowerCaseMagicAndTrailingBytesAreAccepted) {
   auto file = FromHex("496365210000001300000009 004105616263db");
   file.insert(file.end(), {0xDE, 0xAD, 0xBE, 0xEF});
   std::vector<uint8_t> out;
-  EXPECT_EQ(ice_depack(file.data(), file.size(), &out), IceStatus::Ok);
+  EXPECT_EQ(IceDepack(file.data(), file.size(), &out), IceStatus::Ok);
   EXPECT_EQ(out, Bytes("abcabcabc"));
 }
 
@@ -52,7 +52,7 @@ TEST(IceDepack, OriginalPackerFiles) {
     const auto raw = entry.path().parent_path() / (name.substr(0, name.find(".ice_")) + ".raw");
     const auto packed = ReadFile(entry.path());
     std::vector<uint8_t> out;
-    EXPECT_EQ(ice_depack(packed.data(), packed.size(), &out), IceStatus::Ok) << name;
+    EXPECT_EQ(IceDepack(packed.data(), packed.size(), &out), IceStatus::Ok) << name;
     EXPECT_TRUE(out == ReadFile(raw)) << name << " does not unpack to " << raw.filename();
     ++files;
   }
@@ -81,14 +81,14 @@ TEST(IceDepack, PictureModeGroupCounts) {
     b.Bits("1 1 11 11 000").Bytes(kChunkyGroup).Bits("1").Bits(c.after_flag);
     const auto file = b.File("ICE!", 8);
     std::vector<uint8_t> out;
-    EXPECT_EQ(ice_depack(file.data(), file.size(), &out), c.status) << c.name;
+    EXPECT_EQ(IceDepack(file.data(), file.size(), &out), c.status) << c.name;
     if (c.status == IceStatus::Ok) {
       EXPECT_EQ(out, kPlanarGroup) << c.name;
     }
   }
 }
 
-// 32000 bytes as 31994 literals and a 6-byte run (distance 1) in front of them, then the
+// 32000 bytes as 31994 literals and a 6-byte Run (distance 1) in front of them, then the
 // picture flag. Bits: 32 for the literal count, 13 for the match, 1 literal flag, then
 // the picture flag as the 47th bit, the last one of the sixth bit byte.
 std::vector<uint8_t> OneScreenFile(const std::string& literals, const char* after_flag) {
@@ -110,8 +110,8 @@ TEST(IceDepack, PictureModeOfOlderPackersHasNoLengthBit) {
   ASSERT_LT(old_file.size(), new_file.size());  // the length bit needed a byte of its own
 
   std::vector<uint8_t> old_out, new_out;
-  ASSERT_EQ(ice_depack(old_file.data(), old_file.size(), &old_out), IceStatus::Ok);
-  ASSERT_EQ(ice_depack(new_file.data(), new_file.size(), &new_out), IceStatus::Ok);
+  ASSERT_EQ(IceDepack(old_file.data(), old_file.size(), &old_out), IceStatus::Ok);
+  ASSERT_EQ(IceDepack(new_file.data(), new_file.size(), &new_out), IceStatus::Ok);
   EXPECT_TRUE(old_out == new_out);
   ASSERT_EQ(old_out.size(), 32000u);
   EXPECT_EQ(std::vector<uint8_t>(old_out.end() - 8, old_out.end()), kPlanarGroup);
@@ -127,7 +127,7 @@ TEST(IceDepack, PictureModeOfOlderPackersHasNoLengthBit) {
   b.Bits("110 1  10 00000").Bits("0").Bits("1").Bits("1");
   const auto cut_count_file = b.File("ICE!", 32000);
   std::vector<uint8_t> cut_count_out;
-  ASSERT_EQ(ice_depack(cut_count_file.data(), cut_count_file.size(), &cut_count_out),
+  ASSERT_EQ(IceDepack(cut_count_file.data(), cut_count_file.size(), &cut_count_out),
             IceStatus::Ok);
   EXPECT_TRUE(cut_count_out == old_out);
 }
@@ -144,7 +144,7 @@ TEST(IceDepack, LongWordStreamOfThe21xPackers) {
   for (const char* magic : {"TSM!", "SHE!", "TMM!", "Ice!"}) {
     const auto file = b.File(magic, 302);
     std::vector<uint8_t> out;
-    EXPECT_EQ(ice_depack(file.data(), file.size(), &out), IceStatus::Ok) << magic;
+    EXPECT_EQ(IceDepack(file.data(), file.size(), &out), IceStatus::Ok) << magic;
     EXPECT_TRUE(out == expected) << magic;
   }
 }
@@ -156,7 +156,7 @@ TEST(IceDepack, LowerCaseMagicFallsBackToThe21xStream) {
   b.Bits("1 1 01").Bytes("xyz").Bits("10  10 00000").Bits("0 0");
   const auto file = b.File("Ice!", 6);
   std::vector<uint8_t> out;
-  EXPECT_EQ(ice_depack(file.data(), file.size(), &out), IceStatus::Ok);
+  EXPECT_EQ(IceDepack(file.data(), file.size(), &out), IceStatus::Ok);
   EXPECT_EQ(out, Bytes("xyzxyz"));
 }
 
@@ -191,8 +191,8 @@ TEST(IceDepack, DamagedInputGivesAStatus) {
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out{1, 2, 3};
-    EXPECT_EQ(ice_depack(c.file.data(), c.file.size(), &out), c.status)
-        << c.name << ": " << ice_status_text(ice_depack(c.file.data(), c.file.size(), &out));
+    EXPECT_EQ(IceDepack(c.file.data(), c.file.size(), &out), c.status)
+        << c.name << ": " << IceStatusText(IceDepack(c.file.data(), c.file.size(), &out));
     EXPECT_TRUE(out.empty()) << c.name;
   }
 }
@@ -204,14 +204,14 @@ TEST(IceDepack, EveryTruncationOfARealStreamFailsCleanly) {
   for (int i = 0; i < 3000; ++i)
     data.push_back(static_cast<uint8_t>("ice cream "[i % 10] + i / 700));
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(data.data(), data.size(), &packed), IceStatus::Ok);
+  ASSERT_EQ(IcePack(data.data(), data.size(), &packed), IceStatus::Ok);
   for (size_t cut = 1; cut < packed.size() - 12; ++cut) {
     std::vector<uint8_t> damaged(packed.begin(), packed.begin() + 12);
     damaged.insert(damaged.end(), packed.begin() + 12 + cut, packed.end());
     const uint32_t length = static_cast<uint32_t>(damaged.size());
     for (int i = 0; i < 4; ++i) damaged[4 + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
     std::vector<uint8_t> out;
-    EXPECT_NE(ice_depack(damaged.data(), damaged.size(), &out), IceStatus::Ok) << "cut " << cut;
+    EXPECT_NE(IceDepack(damaged.data(), damaged.size(), &out), IceStatus::Ok) << "cut " << cut;
   }
 }
 

@@ -11,11 +11,11 @@ namespace {
 
 void ExpectRoundTrip(const std::vector<uint8_t>& data, const std::string& name) {
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(data.data(), data.size(), &packed), IceStatus::Ok) << name;
+  ASSERT_EQ(IcePack(data.data(), data.size(), &packed), IceStatus::Ok) << name;
   ASSERT_GE(packed.size(), 13u) << name;
   EXPECT_EQ(std::string(packed.begin(), packed.begin() + 4), "ICE!") << name;
   std::vector<uint8_t> out;
-  EXPECT_EQ(ice_depack(packed.data(), packed.size(), &out), IceStatus::Ok) << name;
+  EXPECT_EQ(IceDepack(packed.data(), packed.size(), &out), IceStatus::Ok) << name;
   EXPECT_TRUE(out == data) << name << ": round trip differs";
 }
 
@@ -90,7 +90,7 @@ TEST(IcePack, RefusesDataTheFormatCannotExpress) {
   // keep such data unpacked.
   const auto data = WithoutRepeats(33038);
   std::vector<uint8_t> packed{1};
-  EXPECT_EQ(ice_pack(data.data(), data.size(), &packed), IceStatus::RunTooLong);
+  EXPECT_EQ(IcePack(data.data(), data.size(), &packed), IceStatus::RunTooLong);
   EXPECT_TRUE(packed.empty());
 }
 
@@ -98,7 +98,7 @@ TEST(IcePack, UsesLongMatchesAndRuns) {
   // 100000 zeros need about 97 matches of the longest length at distance 1.
   const std::vector<uint8_t> zeros(100000, 0);
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(zeros.data(), zeros.size(), &packed), IceStatus::Ok);
+  ASSERT_EQ(IcePack(zeros.data(), zeros.size(), &packed), IceStatus::Ok);
   EXPECT_LT(packed.size(), 400u);
 }
 
@@ -111,7 +111,7 @@ TEST(IcePack, SampleTextPacksCloseToTheOriginalPacker) {
   const auto original = ReadFile(original_path);
   ExpectRoundTrip(raw, "test_C1");
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(raw.data(), raw.size(), &packed), IceStatus::Ok);
+  ASSERT_EQ(IcePack(raw.data(), raw.size(), &packed), IceStatus::Ok);
   // A greedy parse may be a little larger than the original's, never far off.
   EXPECT_LT(packed.size(), original.size() * 103 / 100);
   RecordProperty("packed_size", static_cast<int>(packed.size()));

@@ -10,11 +10,11 @@ namespace {
 // A chip whose channel A plays the envelope as a DAC (tone and noise off).
 Ym2149 EnvelopeChip(uint16_t period, uint8_t shape) {
   Ym2149 ym = MakeChip();
-  ym_write(ym, 7, 0x3F);
-  ym_write(ym, 8, 0x10);
-  ym_write(ym, 11, period & 0xFF);
-  ym_write(ym, 12, period >> 8);
-  ym_write(ym, 13, shape);
+  YmWrite(ym, 7, 0x3F);
+  YmWrite(ym, 8, 0x10);
+  YmWrite(ym, 11, period & 0xFF);
+  YmWrite(ym, 12, period >> 8);
+  YmWrite(ym, 13, shape);
   return ym;
 }
 
@@ -58,15 +58,15 @@ TEST(Ym2149Envelope, WritingTheShapeRestartsIt) {
   // Even the same value: the sync-buzzer effects depend on it.
   Ym2149 ym = EnvelopeChip(2, 12);
   RecordTicks(ym, 0, 41);
-  EXPECT_EQ(ym_channel_output(ym, 0), 20);
-  ym_write(ym, 13, 12);
+  EXPECT_EQ(YmChannelOutput(ym, 0), 20);
+  YmWrite(ym, 13, 12);
   EXPECT_EQ(RecordTicks(ym, 0, 6), (std::vector<int>{0, 0, 1, 1, 2, 2}));
   // A held shape starts again too.
   Ym2149 held = EnvelopeChip(1, 13);
   RecordTicks(held, 0, 100);
-  EXPECT_EQ(ym_channel_output(held, 0), 31);
-  ym_write(held, 13, 13);
-  EXPECT_EQ(ym_channel_output(held, 0), 0);
+  EXPECT_EQ(YmChannelOutput(held, 0), 31);
+  YmWrite(held, 13, 13);
+  EXPECT_EQ(YmChannelOutput(held, 0), 0);
 }
 
 }  // namespace

@@ -9,23 +9,23 @@ TEST(Ym2149Registers, ReadBackKeepsOnlyTheBitsOfEachRegister) {
   const uint8_t expected[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                 0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
   Ym2149 ym = MakeChip();
-  for (int r = 0; r < 16; ++r) ym_write(ym, r, 0xFF);
-  for (int r = 0; r < 16; ++r) EXPECT_EQ(ym_read(ym, r), expected[r]) << "R" << r;
+  for (int r = 0; r < 16; ++r) YmWrite(ym, r, 0xFF);
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(YmRead(ym, r), expected[r]) << "R" << r;
   // Beyond R15 nothing is decoded.
-  ym_write(ym, 16, 0x00);
-  ym_write(ym, -1, 0x00);
-  EXPECT_EQ(ym_read(ym, 16), 0xFF);
-  for (int r = 0; r < 16; ++r) EXPECT_EQ(ym_read(ym, r), expected[r]) << "R" << r;
+  YmWrite(ym, 16, 0x00);
+  YmWrite(ym, -1, 0x00);
+  EXPECT_EQ(YmRead(ym, 16), 0xFF);
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(YmRead(ym, r), expected[r]) << "R" << r;
 }
 
 // Channel A alone, fixed level 15 (DAC index 31), with the given mixer bits.
 Ym2149 ChannelA(uint8_t mixer, uint16_t tone_period, uint8_t noise_period) {
   Ym2149 ym = MakeChip();
-  ym_write(ym, 0, tone_period & 0xFF);
-  ym_write(ym, 1, tone_period >> 8);
-  ym_write(ym, 6, noise_period);
-  ym_write(ym, 7, mixer);
-  ym_write(ym, 8, 15);
+  YmWrite(ym, 0, tone_period & 0xFF);
+  YmWrite(ym, 1, tone_period >> 8);
+  YmWrite(ym, 6, noise_period);
+  YmWrite(ym, 7, mixer);
+  YmWrite(ym, 8, 15);
   return ym;
 }
 
@@ -56,10 +56,10 @@ TEST(Ym2149Tone, ShorterPeriodMidCycleEndsTheHalfWaveAtOnce) {
   // toggles on the next tick instead of counting on to 4096.
   Ym2149 ym = ChannelA(kToneOnly, 100, 0);
   RecordTicks(ym, 0, 50);
-  EXPECT_EQ(ym_channel_output(ym, 0), 0);
-  ym_write(ym, 0, 10);
-  ym_step(ym);
-  EXPECT_EQ(ym_channel_output(ym, 0), 31);
+  EXPECT_EQ(YmChannelOutput(ym, 0), 0);
+  YmWrite(ym, 0, 10);
+  YmStep(ym);
+  EXPECT_EQ(YmChannelOutput(ym, 0), 31);
 }
 
 // Noise output, one value per LFSR step, with noise period 1 (a step every 2 ticks).
@@ -130,26 +130,26 @@ TEST(Ym2149Mixer, ToneAndNoiseAreAndedAndBothOffIsADac) {
 TEST(Ym2149Mixer, FixedLevelsUseTheOddDacSteps) {
   Ym2149 ym = ChannelA(kNeither, 0, 0);
   for (int level = 0; level < 16; ++level) {
-    ym_write(ym, 8, static_cast<uint8_t>(level));
-    EXPECT_EQ(ym_channel_output(ym, 0), 2 * level + 1);
-    EXPECT_EQ(ym_channel_level(ym, 0), level);
+    YmWrite(ym, 8, static_cast<uint8_t>(level));
+    EXPECT_EQ(YmChannelOutput(ym, 0), 2 * level + 1);
+    EXPECT_EQ(YmChannelLevel(ym, 0), level);
   }
 }
 
 TEST(Ym2149Mixer, LevelMeterFollowsTheAmplitudeNotTheGate) {
   Ym2149 ym = ChannelA(kToneOnly, 1, 0);
-  ym_write(ym, 9, 9);
-  ym_write(ym, 10, 0x10);  // channel C on the envelope
-  ym_write(ym, 13, 13);    // rise, then hold at the top
+  YmWrite(ym, 9, 9);
+  YmWrite(ym, 10, 0x10);  // channel C on the envelope
+  YmWrite(ym, 13, 13);    // rise, then hold at the top
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(ym_channel_level(ym, 0), 15);  // tone low or high: the meter stays up
-    EXPECT_EQ(ym_channel_level(ym, 1), 9);
-    ym_step(ym);
+    EXPECT_EQ(YmChannelLevel(ym, 0), 15);  // tone low or high: the meter stays up
+    EXPECT_EQ(YmChannelLevel(ym, 1), 9);
+    YmStep(ym);
   }
-  for (int i = 0; i < 40; ++i) ym_step(ym);
-  EXPECT_EQ(ym_channel_level(ym, 2), 15);
-  EXPECT_EQ(ym_channel_level(ym, 3), 0);
-  EXPECT_EQ(ym_channel_level(ym, -1), 0);
+  for (int i = 0; i < 40; ++i) YmStep(ym);
+  EXPECT_EQ(YmChannelLevel(ym, 2), 15);
+  EXPECT_EQ(YmChannelLevel(ym, 3), 0);
+  EXPECT_EQ(YmChannelLevel(ym, -1), 0);
 }
 
 }  // namespace

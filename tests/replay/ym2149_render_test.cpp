@@ -9,7 +9,7 @@ namespace {
 
 std::vector<float> Render(Ym2149& ym, size_t count) {
   std::vector<float> samples(count);
-  ym_render(ym, samples.data(), samples.size());
+  YmRender(ym, samples.data(), samples.size());
   return samples;
 }
 
@@ -38,10 +38,10 @@ TEST(Ym2149Render, ToneFrequencyIsClockOverSixteenPeriods) {
   };
   for (const auto& c : cases) {
     Ym2149 ym = MakeChip(c.clock, c.rate);
-    ym_write(ym, 0, c.period & 0xFF);
-    ym_write(ym, 1, c.period >> 8);
-    ym_write(ym, 7, 0b111110);
-    ym_write(ym, 8, 15);
+    YmWrite(ym, 0, c.period & 0xFF);
+    YmWrite(ym, 1, c.period >> 8);
+    YmWrite(ym, 7, 0b111110);
+    YmWrite(ym, 8, 15);
     const double expected = c.clock / (16.0 * c.period);
     const double measured = MeasuredFrequency(Render(ym, c.rate * 2), c.rate);
     EXPECT_NEAR(measured, expected, expected * 0.005 + 0.5) << "period " << c.period;
@@ -50,15 +50,15 @@ TEST(Ym2149Render, ToneFrequencyIsClockOverSixteenPeriods) {
 
 TEST(Ym2149Render, DacLevelsOfTheThreeChannelsAreAveraged) {
   Ym2149 ym = MakeChip();
-  ym_write(ym, 7, 0x3F);  // all three channels as DACs
-  ym_write(ym, 8, 15);
-  ym_write(ym, 9, 7);
-  ym_write(ym, 10, 0);
-  const float expected = (1.0f + ym_dac(15) + ym_dac(1)) / 3.0f;
+  YmWrite(ym, 7, 0x3F);  // all three channels as DACs
+  YmWrite(ym, 8, 15);
+  YmWrite(ym, 9, 7);
+  YmWrite(ym, 10, 0);
+  const float expected = (1.0f + YmDac(15) + YmDac(1)) / 3.0f;
   for (float s : Render(ym, 500)) ASSERT_NEAR(s, expected, 1e-5);
-  EXPECT_FLOAT_EQ(ym_dac(31), 1.0f);
-  EXPECT_FLOAT_EQ(ym_dac(0), 0.0f);
-  EXPECT_FLOAT_EQ(ym_dac(32), 0.0f);
+  EXPECT_FLOAT_EQ(YmDac(31), 1.0f);
+  EXPECT_FLOAT_EQ(YmDac(0), 0.0f);
+  EXPECT_FLOAT_EQ(YmDac(32), 0.0f);
 }
 
 TEST(Ym2149Render, ToneAboveNyquistAveragesInsteadOfAliasing) {
@@ -66,9 +66,9 @@ TEST(Ym2149Render, ToneAboveNyquistAveragesInsteadOfAliasing) {
   // mean of the ticks it covers stays near half the level. Point sampling would give
   // only full level or silence.
   Ym2149 ym = MakeChip(2000000, 44100);
-  ym_write(ym, 0, 1);
-  ym_write(ym, 7, 0b111110);
-  ym_write(ym, 8, 15);
+  YmWrite(ym, 0, 1);
+  YmWrite(ym, 7, 0b111110);
+  YmWrite(ym, 8, 15);
   const float full = 1.0f / 3.0f;
   for (float s : Render(ym, 4410)) {
     ASSERT_GT(s, full * 0.44f);
@@ -80,15 +80,15 @@ TEST(Ym2149Render, RenderedTimeMatchesTheClock) {
   // One second at 44.1 kHz runs 250000 ticks of a 2 MHz chip: an envelope of period
   // 15625 ticks per step (a 32-step ramp every 2 s) is halfway up after one second.
   Ym2149 ym = MakeChip(2000000, 44100);
-  ym_write(ym, 7, 0x3F);
-  ym_write(ym, 8, 0x10);
-  ym_write(ym, 11, 15625 & 0xFF);
-  ym_write(ym, 12, 15625 >> 8);
-  ym_write(ym, 13, 13);
+  YmWrite(ym, 7, 0x3F);
+  YmWrite(ym, 8, 0x10);
+  YmWrite(ym, 11, 15625 & 0xFF);
+  YmWrite(ym, 12, 15625 >> 8);
+  YmWrite(ym, 13, 13);
   Render(ym, 44100 - 1);
-  EXPECT_EQ(ym_channel_output(ym, 0), 15);
+  EXPECT_EQ(YmChannelOutput(ym, 0), 15);
   Render(ym, 2);
-  EXPECT_EQ(ym_channel_output(ym, 0), 16);
+  EXPECT_EQ(YmChannelOutput(ym, 0), 16);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 inline Ym2149 MakeChip(uint32_t clock_hz = 2000000, uint32_t rate = 44100) {
   Ym2149 ym;
-  ym_init(ym, clock_hz, rate);
+  YmInit(ym, clock_hz, rate);
   return ym;
 }
 
@@ -15,8 +15,8 @@ inline Ym2149 MakeChip(uint32_t clock_hz = 2000000, uint32_t rate = 44100) {
 inline std::vector<int> RecordTicks(Ym2149& ym, int channel, int ticks) {
   std::vector<int> out;
   for (int i = 0; i < ticks; ++i) {
-    out.push_back(ym_channel_output(ym, channel));
-    ym_step(ym);
+    out.push_back(YmChannelOutput(ym, channel));
+    YmStep(ym);
   }
   return out;
 }

@@ -20,13 +20,13 @@ std::vector<uint8_t> LoadTune(const std::string& name) {
 std::unique_ptr<SndhPlayer> Start(const std::vector<uint8_t>& data, int subtune,
                                   SndhStatus expect = SndhStatus::Playing) {
   auto player = std::make_unique<SndhPlayer>();
-  EXPECT_EQ(sndh_start(*player, data.data(), data.size(), subtune), expect);
+  EXPECT_EQ(SndhStart(*player, data.data(), data.size(), subtune), expect);
   return player;
 }
 
 std::vector<float> Render(SndhPlayer& player, double seconds) {
   std::vector<float> out(size_t(seconds * kYmDefaultSampleRate));
-  sndh_render(player, out.data(), out.size());
+  SndhRender(player, out.data(), out.size());
   return out;
 }
 
@@ -39,8 +39,8 @@ double Frequency(const std::vector<float>& s) {
   return crossings * double(kYmDefaultSampleRate) / double(s.size() - from);
 }
 
-uint32_t Ram32(const SndhPlayer& p, uint32_t address) { return st_peek32(p.st, address); }
-uint16_t Ram16(const SndhPlayer& p, uint32_t address) { return st_peek16(p.st, address); }
+uint32_t Ram32(const SndhPlayer& p, uint32_t address) { return StPeek32(p.st, address); }
+uint16_t Ram16(const SndhPlayer& p, uint32_t address) { return StPeek16(p.st, address); }
 
 TEST(SndhPlayer, ToneIsHeardAtThePeriodTheSubtuneSets) {
   // Period 142 x subtune at the ST's YM clock of 8010613 / 4 Hz: f = clock / (16 x period).
@@ -52,8 +52,8 @@ TEST(SndhPlayer, ToneIsHeardAtThePeriodTheSubtuneSets) {
     double expected = 8010613.0 / 4 / (16.0 * 142 * subtune);
     EXPECT_NEAR(Frequency(s), expected, expected * 0.01);
     EXPECT_EQ(Ram16(*p, 0x1004), subtune);  // INIT saw the subtune in d0
-    EXPECT_EQ(sndh_channel_level(*p, 0), 15);
-    EXPECT_EQ(sndh_channel_level(*p, 1), 0);
+    EXPECT_EQ(SndhChannelLevel(*p, 0), 15);
+    EXPECT_EQ(SndhChannelLevel(*p, 1), 0);
   }
 }
 
@@ -106,14 +106,14 @@ TEST(SndhPlayer, BrokenTunesAreStoppedAndFallSilent) {
     EXPECT_EQ(p->status, c.status);
     auto after = Render(*p, 0.1);
     for (float v : after) ASSERT_EQ(v, 0.0f);
-    EXPECT_EQ(sndh_channel_level(*p, 0), 0);
+    EXPECT_EQ(SndhChannelLevel(*p, 0), 0);
   }
 }
 
 TEST(SndhPlayer, IcePackedTunePlaysLikeTheUnpackedOne) {
   const auto tune = LoadTune("tone");
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(tune.data(), tune.size(), &packed), IceStatus::Ok);
+  ASSERT_EQ(IcePack(tune.data(), tune.size(), &packed), IceStatus::Ok);
   auto plain = Start(tune, 2);
   auto iced = Start(packed, 2);
   EXPECT_EQ(iced->info.title, "Tone");
@@ -125,7 +125,7 @@ TEST(SndhPlayer, BadInputIsRefused) {
   std::vector<uint8_t> not_sndh = tune;
   not_sndh[12] = 'X';
   std::vector<uint8_t> packed;
-  ASSERT_EQ(ice_pack(tune.data(), tune.size(), &packed), IceStatus::Ok);
+  ASSERT_EQ(IcePack(tune.data(), tune.size(), &packed), IceStatus::Ok);
   std::vector<uint8_t> truncated(packed.begin(), packed.begin() + packed.size() / 2);
   Start(not_sndh, 1, SndhStatus::NotSndh);
   Start(truncated, 1, SndhStatus::BadPacking);
@@ -139,10 +139,10 @@ TEST(SndhPlayer, BadInputIsRefused) {
 TEST(SndhPlayer, StopRunsExitAndSilences) {
   auto p = Start(LoadTune("tone"), 1);
   Render(*p, 0.2);
-  sndh_stop(*p);
+  SndhStop(*p);
   EXPECT_EQ(Ram16(*p, 0x1008), 1);  // EXIT ran
   EXPECT_EQ(p->status, SndhStatus::Stopped);
-  EXPECT_EQ(ym_read(p->st.ym, 8), 0);
+  EXPECT_EQ(YmRead(p->st.ym, 8), 0);
   auto s = Render(*p, 0.05);
   for (float v : s) ASSERT_EQ(v, 0.0f);
 }
@@ -151,16 +151,16 @@ TEST(StMachine, YmPortDecodesSelectDataMirrorsAndShadows) {
   auto p = Start(LoadTune("ports"), 1);
   Render(*p, 0.05);
   const Ym2149& ym = p->st.ym;
-  EXPECT_EQ(ym_read(ym, 8), 10);    // long write: select and data at once
-  EXPECT_EQ(ym_read(ym, 9), 7);     // MOVEP.W
-  EXPECT_EQ(ym_read(ym, 10), 5);    // mirror at $FF88F0/F2
-  EXPECT_EQ(ym_read(ym, 2), 0x33);  // byte writes to the odd shadows
-  EXPECT_EQ(ym_read(ym, 3), 0x0F);
-  EXPECT_EQ(st_peek8(p->st, 0x1010), 0xFF);  // deselected read
-  EXPECT_EQ(st_peek8(p->st, 0x1011), 10);
-  EXPECT_EQ(st_peek8(p->st, 0x1012), 0xFF);  // $FF8802 does not read the chip
-  EXPECT_EQ(st_peek8(p->st, 0x1013), 0x33);
-  for (int reg = 0; reg < 16; ++reg) EXPECT_NE(ym_read(ym, reg), 0x77) << reg;  // lost write
+  EXPECT_EQ(YmRead(ym, 8), 10);    // long write: select and data at once
+  EXPECT_EQ(YmRead(ym, 9), 7);     // MOVEP.W
+  EXPECT_EQ(YmRead(ym, 10), 5);    // mirror at $FF88F0/F2
+  EXPECT_EQ(YmRead(ym, 2), 0x33);  // byte writes to the odd shadows
+  EXPECT_EQ(YmRead(ym, 3), 0x0F);
+  EXPECT_EQ(StPeek8(p->st, 0x1010), 0xFF);  // deselected read
+  EXPECT_EQ(StPeek8(p->st, 0x1011), 10);
+  EXPECT_EQ(StPeek8(p->st, 0x1012), 0xFF);  // $FF8802 does not read the chip
+  EXPECT_EQ(StPeek8(p->st, 0x1013), 0x33);
+  for (int reg = 0; reg < 16; ++reg) EXPECT_NE(YmRead(ym, reg), 0x77) << reg;  // lost write
 }
 
 // The hook sees every register write as written (before the chip masks it), in
@@ -192,13 +192,13 @@ TEST(StMachine, YmWriteHookReportsEachWriteWithItsCycle) {
 
 TEST(StMachine, UnmappedAccessIsHarmless) {
   StMachine st;
-  st_init(st);
+  StInit(st);
   // move.l $00A00000,d0 ; move.l d0,$00E00000 ; move.b $00FF8A00,d1 ; rts
   const uint16_t code[] = {0x2039, 0x00A0, 0x0000, 0x23C0, 0x00E0, 0x0000,
                            0x1239, 0x00FF, 0x8A00, 0x4E75};
-  for (size_t i = 0; i < std::size(code); ++i) st_poke16(st, 0x2000 + 2 * uint32_t(i), code[i]);
-  ASSERT_TRUE(st_call(st, 0x2000, 0));
-  st_run_until(st, 10000);
+  for (size_t i = 0; i < std::size(code); ++i) StPoke16(st, 0x2000 + 2 * uint32_t(i), code[i]);
+  ASSERT_TRUE(StCall(st, 0x2000, 0));
+  StRunUntil(st, 10000);
   EXPECT_EQ(st.call, StCallState::Idle);
   EXPECT_EQ(st.cpu.d[0], 0xFFFFFFFFu);  // open bus
 }

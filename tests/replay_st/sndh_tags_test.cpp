@@ -17,7 +17,7 @@ std::vector<uint8_t> Header(const std::string& tags) {
 SndhInfo Parse(const std::string& tags) {
   auto h = Header(tags);
   SndhInfo info;
-  EXPECT_TRUE(sndh_parse_tags(h.data(), h.size(), &info));
+  EXPECT_TRUE(SndhParseTags(h.data(), h.size(), &info));
   return info;
 }
 
@@ -71,9 +71,9 @@ TEST(SndhTags, RefusesWhatIsNotSndh) {
   SndhInfo info;
   auto h = Header("HDNS");
   h[13] = 'M';
-  EXPECT_FALSE(sndh_parse_tags(h.data(), h.size(), &info));
-  EXPECT_FALSE(sndh_parse_tags(h.data(), 15, &info));
-  EXPECT_FALSE(sndh_parse_tags(nullptr, 0, &info));
+  EXPECT_FALSE(SndhParseTags(h.data(), h.size(), &info));
+  EXPECT_FALSE(SndhParseTags(h.data(), 15, &info));
+  EXPECT_FALSE(SndhParseTags(nullptr, 0, &info));
 }
 
 TEST(SndhTags, UnterminatedTextStopsAtTheEnd) {

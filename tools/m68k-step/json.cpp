@@ -11,15 +11,15 @@ struct Parser {
   std::string error;
   int depth = 0;
 
-  bool fail(const char* what) {
+  bool Fail(const char* what) {
     if (error.empty()) error = std::string(what) + " at byte " + std::to_string(pos);
     return false;
   }
-  void skip_space() {
+  void SkipSpace() {
     while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\t')) ++pos;
   }
   bool literal(std::string_view word) {
-    if (s.substr(pos, word.size()) != word) return fail("unknown literal");
+    if (s.substr(pos, word.size()) != word) return Fail("unknown literal");
     pos += word.size();
     return true;
   }
@@ -28,7 +28,7 @@ struct Parser {
     while (pos < s.size() && s[pos] != '"') {
       char ch = s[pos++];
       if (ch == '\\') {
-        if (pos >= s.size()) return fail("unterminated escape");
+        if (pos >= s.size()) return Fail("unterminated escape");
         char e = s[pos++];
         switch (e) {
           case 'n': out += '\n'; break;
@@ -37,7 +37,7 @@ struct Parser {
           case 'b': out += '\b'; break;
           case 'f': out += '\f'; break;
           case 'u':
-            if (pos + 4 > s.size()) return fail("short \\u escape");
+            if (pos + 4 > s.size()) return Fail("short \\u escape");
             out += '?';  // the test files use plain ASCII names
             pos += 4;
             break;
@@ -47,29 +47,29 @@ struct Parser {
         out += ch;
       }
     }
-    if (pos >= s.size()) return fail("unterminated string");
+    if (pos >= s.size()) return Fail("unterminated string");
     ++pos;
     return true;
   }
-  bool number(JsonValue& v) {
+  bool Number(JsonValue& v) {
     const char* begin = s.data() + pos;
     size_t end = pos;
     while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '-' || s[end] == '+' ||
                               s[end] == '.' || s[end] == 'e' || s[end] == 'E'))
       ++end;
-    if (end == pos) return fail("expected a value");
+    if (end == pos) return Fail("expected a value");
     std::string copy(begin, end - pos);
     char* stop = nullptr;
     v.kind = JsonValue::Kind::Number;
     v.number = std::strtod(copy.c_str(), &stop);
-    if (stop != copy.c_str() + copy.size()) return fail("malformed number");
+    if (stop != copy.c_str() + copy.size()) return Fail("malformed number");
     pos = end;
     return true;
   }
   bool value(JsonValue& v) {
-    if (++depth > 64) return fail("nesting too deep");
-    skip_space();
-    if (pos >= s.size()) return fail("unexpected end");
+    if (++depth > 64) return Fail("nesting too deep");
+    SkipSpace();
+    if (pos >= s.size()) return Fail("unexpected end");
     bool ok;
     switch (s[pos]) {
       case '{': ok = object(v); break;
@@ -78,7 +78,7 @@ struct Parser {
       case 't': v.kind = JsonValue::Kind::Bool; v.boolean = true; ok = literal("true"); break;
       case 'f': v.kind = JsonValue::Kind::Bool; ok = literal("false"); break;
       case 'n': ok = literal("null"); break;
-      default: ok = number(v); break;
+      default: ok = Number(v); break;
     }
     --depth;
     return ok;
@@ -86,39 +86,39 @@ struct Parser {
   bool array(JsonValue& v) {
     v.kind = JsonValue::Kind::Array;
     ++pos;
-    skip_space();
+    SkipSpace();
     if (pos < s.size() && s[pos] == ']') return ++pos, true;
     for (;;) {
       v.items.emplace_back();
       if (!value(v.items.back())) return false;
-      skip_space();
-      if (pos >= s.size()) return fail("unterminated array");
+      SkipSpace();
+      if (pos >= s.size()) return Fail("unterminated array");
       if (s[pos] == ',') { ++pos; continue; }
       if (s[pos] == ']') return ++pos, true;
-      return fail("expected , or ]");
+      return Fail("expected , or ]");
     }
   }
   bool object(JsonValue& v) {
     v.kind = JsonValue::Kind::Object;
     ++pos;
-    skip_space();
+    SkipSpace();
     if (pos < s.size() && s[pos] == '}') return ++pos, true;
     for (;;) {
-      skip_space();
-      if (pos >= s.size() || s[pos] != '"') return fail("expected a key");
+      SkipSpace();
+      if (pos >= s.size() || s[pos] != '"') return Fail("expected a key");
       std::string key;
       if (!string(key)) return false;
-      skip_space();
-      if (pos >= s.size() || s[pos] != ':') return fail("expected :");
+      SkipSpace();
+      if (pos >= s.size() || s[pos] != ':') return Fail("expected :");
       ++pos;
       JsonValue member;
       if (!value(member)) return false;
       v.members.insert_or_assign(std::move(key), std::move(member));
-      skip_space();
-      if (pos >= s.size()) return fail("unterminated object");
+      SkipSpace();
+      if (pos >= s.size()) return Fail("unterminated object");
       if (s[pos] == ',') { ++pos; continue; }
       if (s[pos] == '}') return ++pos, true;
-      return fail("expected , or }");
+      return Fail("expected , or }");
     }
   }
 };
@@ -131,14 +131,14 @@ const JsonValue* JsonValue::find(std::string_view key) const {
   return it == members.end() ? nullptr : &it->second;
 }
 
-bool json_parse(std::string_view text, JsonValue& out, std::string& error) {
+bool JsonParse(std::string_view text, JsonValue& out, std::string& error) {
   Parser p;
   p.s = text;
   out = JsonValue{};
   bool ok = p.value(out);
   if (ok) {
-    p.skip_space();
-    if (p.pos != text.size()) ok = p.fail("trailing characters");
+    p.SkipSpace();
+    if (p.pos != text.size()) ok = p.Fail("trailing characters");
   }
   error = p.error;
   return ok;

@@ -23,4 +23,4 @@ struct JsonValue {
 
 // Parses a whole document. On malformed input returns false and sets `error`
 // to a message with the byte offset.
-bool json_parse(std::string_view text, JsonValue& out, std::string& error);
+bool JsonParse(std::string_view text, JsonValue& out, std::string& error);

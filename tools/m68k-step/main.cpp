@@ -30,19 +30,19 @@ struct SparseMemory {
   }
 };
 
-uint8_t bus_read8(void* user, uint32_t a) { return static_cast<SparseMemory*>(user)->bytes[a]; }
-uint16_t bus_read16(void* user, uint32_t a) {
+uint8_t BusRead8(void* user, uint32_t a) { return static_cast<SparseMemory*>(user)->bytes[a]; }
+uint16_t BusRead16(void* user, uint32_t a) {
   auto* m = static_cast<SparseMemory*>(user);
   return uint16_t(m->bytes[a] << 8 | m->bytes[(a + 1) & 0xFFFFFF]);
 }
-void bus_write8(void* user, uint32_t a, uint8_t v) { static_cast<SparseMemory*>(user)->set(a, v); }
-void bus_write16(void* user, uint32_t a, uint16_t v) {
+void BusWrite8(void* user, uint32_t a, uint8_t v) { static_cast<SparseMemory*>(user)->set(a, v); }
+void BusWrite16(void* user, uint32_t a, uint16_t v) {
   auto* m = static_cast<SparseMemory*>(user);
   m->set(a, uint8_t(v >> 8));
   m->set(a + 1, uint8_t(v));
 }
 
-bool read_gzip(const char* path, std::string& out) {
+bool ReadGzip(const char* path, std::string& out) {
   gzFile f = gzopen(path, "rb");
   if (!f) return false;
   char buffer[1 << 16];
@@ -53,7 +53,7 @@ bool read_gzip(const char* path, std::string& out) {
   return ok;
 }
 
-uint32_t number(const JsonValue& state, const char* key, bool& ok) {
+uint32_t Number(const JsonValue& state, const char* key, bool& ok) {
   const JsonValue* v = state.find(key);
   if (!v || v->kind != JsonValue::Kind::Number) {
     ok = false;
@@ -66,18 +66,18 @@ const char* const kDataNames[8] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7
 const char* const kAddressNames[7] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6"};
 
 // Sets up the processor and memory from a state; false on a malformed state.
-bool load_state(const JsonValue& state, M68k& cpu, SparseMemory& memory) {
+bool LoadState(const JsonValue& state, M68k& cpu, SparseMemory& memory) {
   bool ok = true;
-  for (int i = 0; i < 8; ++i) cpu.d[i] = number(state, kDataNames[i], ok);
-  for (int i = 0; i < 7; ++i) cpu.a[i] = number(state, kAddressNames[i], ok);
-  uint32_t usp = number(state, "usp", ok), ssp = number(state, "ssp", ok);
-  cpu.sr = uint16_t(number(state, "sr", ok));
+  for (int i = 0; i < 8; ++i) cpu.d[i] = Number(state, kDataNames[i], ok);
+  for (int i = 0; i < 7; ++i) cpu.a[i] = Number(state, kAddressNames[i], ok);
+  uint32_t usp = Number(state, "usp", ok), ssp = Number(state, "ssp", ok);
+  cpu.sr = uint16_t(Number(state, "sr", ok));
   bool super = cpu.sr & M68K_S;
   cpu.a[7] = super ? ssp : usp;
   cpu.usp = usp;
   cpu.ssp = ssp;
   // The files' PC is the address of the next prefetch, two words past the opcode.
-  cpu.pc = number(state, "pc", ok) - 4;
+  cpu.pc = Number(state, "pc", ok) - 4;
   const JsonValue* ram = state.find("ram");
   if (!ram || ram->kind != JsonValue::Kind::Array) return false;
   for (const JsonValue& pair : ram->items) {
@@ -97,7 +97,7 @@ bool load_state(const JsonValue& state, M68k& cpu, SparseMemory& memory) {
 
 struct Mismatch {
   std::string text;
-  void add(const char* what, uint32_t got, uint32_t want) {
+  void Add(const char* what, uint32_t got, uint32_t want) {
     char line[96];
     std::snprintf(line, sizeof line, " %s=%08x(want %08x)", what, got, want);
     text += line;
@@ -105,24 +105,24 @@ struct Mismatch {
 };
 
 // Compares the processor and memory with the expected state.
-void compare(const JsonValue& state, const M68k& cpu, const SparseMemory& memory, Mismatch& m) {
+void Compare(const JsonValue& state, const M68k& cpu, const SparseMemory& memory, Mismatch& m) {
   bool ok = true;
   for (int i = 0; i < 8; ++i) {
-    uint32_t want = number(state, kDataNames[i], ok);
-    if (cpu.d[i] != want) m.add(kDataNames[i], cpu.d[i], want);
+    uint32_t want = Number(state, kDataNames[i], ok);
+    if (cpu.d[i] != want) m.Add(kDataNames[i], cpu.d[i], want);
   }
   for (int i = 0; i < 7; ++i) {
-    uint32_t want = number(state, kAddressNames[i], ok);
-    if (cpu.a[i] != want) m.add(kAddressNames[i], cpu.a[i], want);
+    uint32_t want = Number(state, kAddressNames[i], ok);
+    if (cpu.a[i] != want) m.Add(kAddressNames[i], cpu.a[i], want);
   }
-  uint32_t usp = m68k_get_usp(cpu), ssp = m68k_get_ssp(cpu);
-  if (usp != number(state, "usp", ok)) m.add("usp", usp, number(state, "usp", ok));
-  if (ssp != number(state, "ssp", ok)) m.add("ssp", ssp, number(state, "ssp", ok));
-  if (cpu.sr != number(state, "sr", ok)) m.add("sr", cpu.sr, number(state, "sr", ok));
+  uint32_t usp = M68kGetUsp(cpu), ssp = M68kGetSsp(cpu);
+  if (usp != Number(state, "usp", ok)) m.Add("usp", usp, Number(state, "usp", ok));
+  if (ssp != Number(state, "ssp", ok)) m.Add("ssp", ssp, Number(state, "ssp", ok));
+  if (cpu.sr != Number(state, "sr", ok)) m.Add("sr", cpu.sr, Number(state, "sr", ok));
   // The files' PC is the prefetch address: two words ahead of the next instruction,
   // except after STOP, which leaves the prefetch queue as it was.
   uint32_t pc = cpu.stopped ? cpu.pc : cpu.pc + 4;
-  if (pc != number(state, "pc", ok)) m.add("pc", pc, number(state, "pc", ok));
+  if (pc != Number(state, "pc", ok)) m.Add("pc", pc, Number(state, "pc", ok));
   if (const JsonValue* ram = state.find("ram")) {
     for (const JsonValue& pair : ram->items) {
       if (pair.items.size() != 2) continue;
@@ -131,7 +131,7 @@ void compare(const JsonValue& state, const M68k& cpu, const SparseMemory& memory
       if (memory.bytes[a] != want) {
         char what[32];
         std::snprintf(what, sizeof what, "[%06x]", a);
-        m.add(what, memory.bytes[a], want);
+        m.Add(what, memory.bytes[a], want);
       }
     }
   }
@@ -142,14 +142,14 @@ struct Totals {
   int passed = 0, failed = 0, cycles_matched = 0;
 };
 
-bool run_file(const char* path, int verbose, Totals& total) {
+bool RunFile(const char* path, int verbose, Totals& total) {
   std::string text, error;
-  if (!read_gzip(path, text)) {
+  if (!ReadGzip(path, text)) {
     std::fprintf(stderr, "m68k-step: %s: cannot read\n", path);
     return false;
   }
   JsonValue doc;
-  if (!json_parse(text, doc, error) || doc.kind != JsonValue::Kind::Array) {
+  if (!JsonParse(text, doc, error) || doc.kind != JsonValue::Kind::Array) {
     std::fprintf(stderr, "m68k-step: %s: not a test file (%s)\n", path,
                  error.empty() ? "not an array" : error.c_str());
     return false;
@@ -164,20 +164,20 @@ bool run_file(const char* path, int verbose, Totals& total) {
     const JsonValue* length = test.find("length");
     M68kBus bus;
     bus.user = &memory;
-    bus.read8 = bus_read8;
-    bus.read16 = bus_read16;
-    bus.write8 = bus_write8;
-    bus.write16 = bus_write16;
+    bus.read8 = BusRead8;
+    bus.read16 = BusRead16;
+    bus.write8 = BusWrite8;
+    bus.write16 = BusWrite16;
     M68k cpu;
-    m68k_init(cpu, bus);
+    M68kInit(cpu, bus);
     memory.clear();
     Mismatch m;
     int cycles = 0;
-    if (!initial || !final || !load_state(*initial, cpu, memory)) {
+    if (!initial || !final || !LoadState(*initial, cpu, memory)) {
       m.text = " malformed case";
     } else {
-      cycles = m68k_step(cpu);
-      compare(*final, cpu, memory, m);
+      cycles = M68kStep(cpu);
+      Compare(*final, cpu, memory, m);
     }
     int want_cycles = length ? int(length->number) : -1;
     if (m.text.empty()) {
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
 
   Totals total;
   bool readable = true;
-  for (const std::string& f : files) readable &= run_file(f.c_str(), verbose, total);
+  for (const std::string& f : files) readable &= RunFile(f.c_str(), verbose, total);
   int cases = total.passed + total.failed;
   std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
               total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);

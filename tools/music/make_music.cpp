@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
           BuildSndhFromFile((source_dir / (name + ".tune")).string(),
                             (source_dir / "player.s").string(), (work / name).string());
       std::vector<uint8_t> packed;
-      const IceStatus packed_status = ice_pack(sndh.data(), sndh.size(), &packed);
+      const IceStatus packed_status = IcePack(sndh.data(), sndh.size(), &packed);
       if (packed_status != IceStatus::Ok) {
-        throw TuneError(name + ": packing failed: " + ice_status_text(packed_status));
+        throw TuneError(name + ": packing failed: " + IceStatusText(packed_status));
       }
       std::ofstream(out_dir / (name + "_music.ice"), std::ios::binary)
           .write(reinterpret_cast<const char*>(packed.data()),

@@ -33,13 +33,13 @@ std::string NoteName(int period) {
 // the DC part removed, and writes a 16-bit mono WAV file.
 bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
   Ym2149 ym;
-  ym_init(ym);
+  YmInit(ym);
   const size_t per_frame = kYmDefaultSampleRate / 50;
   std::vector<float> samples(frames.size() * per_frame);
   for (size_t f = 0; f < frames.size(); ++f) {
-    for (int r = 0; r < 13; ++r) ym_write(ym, r, frames[f].regs[r]);
-    if (frames[f].shape_written) ym_write(ym, 13, frames[f].regs[13]);
-    ym_render(ym, &samples[f * per_frame], per_frame);
+    for (int r = 0; r < 13; ++r) YmWrite(ym, r, frames[f].regs[r]);
+    if (frames[f].shape_written) YmWrite(ym, 13, frames[f].regs[13]);
+    YmRender(ym, &samples[f * per_frame], per_frame);
   }
   std::vector<int16_t> pcm(samples.size());
   float dc = samples.empty() ? 0.0f : samples[0];
@@ -75,15 +75,15 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (data.size() >= 4 && data[0] == 'I' && data[1] == 'C' && data[2] == 'E' && data[3] == '!') {
     std::vector<uint8_t> unpacked;
-    const IceStatus status = ice_depack(data.data(), data.size(), &unpacked);
+    const IceStatus status = IceDepack(data.data(), data.size(), &unpacked);
     if (status != IceStatus::Ok) {
-      std::fprintf(stderr, "music-trace: %s: %s\n", path.c_str(), ice_status_text(status));
+      std::fprintf(stderr, "music-trace: %s: %s\n", path.c_str(), IceStatusText(status));
       return 1;
     }
     data = unpacked;
   }
   SndhInfo info;
-  if (!sndh_parse_tags(data.data(), data.size(), &info)) {
+  if (!SndhParseTags(data.data(), data.size(), &info)) {
     std::fprintf(stderr, "music-trace: %s: not an SNDH file\n", path.c_str());
     return 1;
   }

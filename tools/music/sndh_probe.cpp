@@ -26,7 +26,7 @@ void RecordWrite(void* user, uint64_t, int reg, uint8_t value) {
 // Runs the machine to `cycle`, or one instruction on when it is there already, so
 // that a call that has just returned is seen as finished.
 bool RunUntil(Probe& p, uint64_t cycle, std::string* error) {
-  st_run_until(p.st, std::max(cycle, p.st.cpu.cycles + 1));
+  StRunUntil(p.st, std::max(cycle, p.st.cpu.cycles + 1));
   if (p.st.call != StCallState::Faulted) return true;
   *error = "an exception between calls";
   return false;
@@ -38,14 +38,14 @@ bool RunUntil(Probe& p, uint64_t cycle, std::string* error) {
 bool Call(Probe& p, uint32_t offset, uint32_t d0, uint64_t* cycles, std::string* error) {
   StMachine& st = p.st;
   // A handler running from the idle loop (a timer the tune set up) delays the call.
-  for (uint64_t n = 0; !st_call(st, kStLoadAddress + offset, d0); ++n) {
+  for (uint64_t n = 0; !StCall(st, kStLoadAddress + offset, d0); ++n) {
     if (n == kMaxInstructions) {
       *error = "the machine never came back to its idle loop";
       return false;
     }
     if (!RunUntil(p, st.cpu.cycles + 1, error)) return false;
   }
-  m68k_set_sr(st.cpu, 0x2700);
+  M68kSetSr(st.cpu, 0x2700);
   const uint64_t start = st.cpu.cycles;
   for (uint64_t n = 0; n < kMaxInstructions; ++n) {
     if (st.cpu.pc == kStIdleLoop) {
@@ -60,7 +60,7 @@ bool Call(Probe& p, uint32_t offset, uint32_t d0, uint64_t* cycles, std::string*
       *error = "the processor halted";
       return false;
     }
-    st_run_until(st, st.cpu.cycles + 1);
+    StRunUntil(st, st.cpu.cycles + 1);
   }
   *error = "a call did not return within a million instructions";
   return false;
@@ -77,7 +77,7 @@ SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames) {
   }
   auto probe = std::make_unique<Probe>();
   Probe& p = *probe;
-  st_init(p.st);
+  StInit(p.st);
   p.st.ym_write_hook = RecordWrite;
   p.st.ym_write_user = &p;
   std::copy(sndh.begin(), sndh.end(), p.st.ram.begin() + kStLoadAddress);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void print_tag(const char* name, const std::string& value) {
+void PrintTag(const char* name, const std::string& value) {
   if (!value.empty()) std::printf("%-10s %s\n", name, value.c_str());
 }
 
@@ -44,24 +44,24 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   auto player = std::make_unique<SndhPlayer>();
-  SndhStatus status = sndh_start(*player, data.data(), data.size(), subtune);
+  SndhStatus status = SndhStart(*player, data.data(), data.size(), subtune);
   if (status != SndhStatus::Playing) {
-    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), sndh_status_text(status));
+    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), SndhStatusText(status));
     return 1;
   }
   const SndhInfo& info = player->info;
-  // sndh_start falls back to the default sub-tune; asking for one the file lacks is a mistake.
+  // SndhStart falls back to the default sub-tune; asking for one the file lacks is a mistake.
   if (subtune < 1 || subtune > info.subtunes) {
-    sndh_stop(*player);
+    SndhStop(*player);
     return RefuseArgument(app, "SUBTUNE " + std::to_string(subtune) + " is not in " + path +
                                    ", which has " + std::to_string(info.subtunes));
   }
-  print_tag("title", info.title);
-  print_tag("composer", info.composer);
-  print_tag("ripper", info.ripper);
-  print_tag("converter", info.converter);
-  print_tag("year", info.year);
-  print_tag("flags", info.flags);
+  PrintTag("title", info.title);
+  PrintTag("composer", info.composer);
+  PrintTag("ripper", info.ripper);
+  PrintTag("converter", info.converter);
+  PrintTag("year", info.year);
+  PrintTag("flags", info.flags);
   std::printf("%-10s %d (default %d), playing %d\n", "subtunes", info.subtunes, info.default_subtune,
               player->subtune);
   std::printf("%-10s %c at %d Hz\n", "timer", info.timer, info.rate_hz);
@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
   int peak[3] = {}, sum[3] = {}, slices = 0;
   for (size_t at = 0; at < samples.size(); at += slice) {
     size_t n = std::min(slice, samples.size() - at);
-    sndh_render_s16(*player, samples.data() + at, n);
+    SndhRenderS16(*player, samples.data() + at, n);
     for (int ch = 0; ch < 3; ++ch) {
-      int level = sndh_channel_level(*player, ch);
+      int level = SndhChannelLevel(*player, ch);
       peak[ch] = std::max(peak[ch], level);
       sum[ch] += level;
     }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   for (int ch = 0; ch < 3; ++ch)
     std::printf("channel %c  peak level %2d, mean %.1f\n", 'A' + ch, peak[ch],
                 slices ? double(sum[ch]) / slices : 0.0);
-  sndh_stop(*player);
+  SndhStop(*player);
 
   if (!WriteWav16(out_path, samples, rate)) {
     std::fprintf(stderr, "render-music: cannot write %s\n", out_path.c_str());
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   std::printf("render-music: wrote %s (%.1f s, %u Hz mono)\n", out_path.c_str(), seconds, rate);
   // The tune's sound up to the fault is kept in the file, but the run failed.
   if (ended != SndhStatus::Playing) {
-    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), sndh_status_text(ended));
+    std::fprintf(stderr, "render-music: %s: %s\n", path.c_str(), SndhStatusText(ended));
     return 1;
   }
   return 0;
