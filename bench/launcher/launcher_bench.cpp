@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "assets/assets.h"
-#include "pixels/key_runs.h"
-#include "platform/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "pixels/images.h"
+#include "pixels/key_runs.h"
+#include "platform/launcher_window.h"
 
 // The meter pass is measured without the music and the window.
 std::int32_t VRELGetVU(std::int32_t) { return 0; }

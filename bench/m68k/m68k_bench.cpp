@@ -30,13 +30,15 @@ void Write16(void* user, uint32_t a, uint16_t v) {
 // inner: move.l (a0)+,d0 / add.l d0,d1 / move.w d1,(a1)+ / eor.w d2,d1 / lsl.l #2,d3
 //        addq.w #1,d4 / cmp.w d4,d5 / bne.s skip / moveq #0,d4
 // skip:  dbra d7,inner / bra.s start
-const uint16_t kProgram[] = {0x41F8, 0x2000, 0x43F8, 0x3000, 0x3E3C, 0x03E7, 0x2018, 0xD280, 0x32C1, 0xB541,
-                             0xE58B, 0x5244, 0xBA44, 0x6602, 0x7800, 0x51CF, 0xFFEC, 0x60DC};
+const uint16_t kProgram[] = {0x41F8, 0x2000, 0x43F8, 0x3000, 0x3E3C, 0x03E7,
+                             0x2018, 0xD280, 0x32C1, 0xB541, 0xE58B, 0x5244,
+                             0xBA44, 0x6602, 0x7800, 0x51CF, 0xFFEC, 0x60DC};
 
 void BM_M68kCyclesPerSecond(benchmark::State& state) {
   Ram ram;
   const uint32_t origin = 0x1000;
-  for (size_t i = 0; i < std::size(kProgram); ++i) Write16(&ram, origin + uint32_t(2 * i), kProgram[i]);
+  for (size_t i = 0; i < std::size(kProgram); ++i)
+    Write16(&ram, origin + uint32_t(2 * i), kProgram[i]);
   Write16(&ram, 0, 0x0008);  // reset SSP = $80000
   Write16(&ram, 2, 0x0000);
   Write16(&ram, 4, 0x0000);  // reset PC = origin
@@ -54,11 +56,14 @@ void BM_M68kCyclesPerSecond(benchmark::State& state) {
   uint64_t cycles = 0;
   for (auto _ : state) cycles += M68kExecute(cpu, 160256);  // one PAL ST frame
   const uint32_t end = origin + uint32_t(sizeof kProgram);
-  if (cpu.halted || cpu.pc < origin || cpu.pc >= end) state.SkipWithError("the loop did not run as written");
+  if (cpu.halted || cpu.pc < origin || cpu.pc >= end)
+    state.SkipWithError("the loop did not run as written");
   // Rates are per second of this process's CPU time, so other load on the machine
   // does not count against the interpreter; the Time column shows wall-clock time.
-  state.counters["emulated_cycles_per_second"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
-  state.counters["times_8MHz_ST"] = benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
+  state.counters["emulated_cycles_per_second"] =
+      benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
+  state.counters["times_8MHz_ST"] =
+      benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_M68kCyclesPerSecond)->Unit(benchmark::kMillisecond);
 

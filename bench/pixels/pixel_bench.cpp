@@ -83,7 +83,8 @@ BENCHMARK(BM_RingTinted640x32)->Arg(0)->Arg(1)->ArgName("flipped")->Unit(benchma
 void BM_ClearAndKeyedBlit640x320(benchmark::State& state) {
   CreateScreenBuffer(640, 480);
   CreateImage(100, 640, 320);
-  for (int x = 0; x < 640; x += 320) FillRect(ImageCanvas(100), x + 40, 0, 240, 320, Rgb(224, 32, 128));
+  for (int x = 0; x < 640; x += 320)
+    FillRect(ImageCanvas(100), x + 40, 0, 240, 320, Rgb(224, 32, 128));
   for (auto _ : state) {
     ClearScreen(kBlack);
     BlitColorKeyed(ScreenCanvas(), 100, 0, 64, kBlack);
@@ -169,9 +170,8 @@ void BM_WholeFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(TheScreen().pixels.data());
   }
   // The frame's time as a share of the 2 ms budget (printed with a seconds unit).
-  state.counters["of_2ms"] =
-      benchmark::Counter(2e-3, benchmark::Counter::kIsIterationInvariantRate |
-                                   benchmark::Counter::kInvert);
+  state.counters["of_2ms"] = benchmark::Counter(
+      2e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   FreeAllSprites();
   FreeAllImages();
   ReleaseScreenBuffer();

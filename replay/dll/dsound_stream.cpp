@@ -1,7 +1,11 @@
 #include "dsound_stream.h"
 
+// windows.h, then mmsystem.h (WAVEFORMATEX), then dsound.h that uses it.
+// clang-format off
+#include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
+// clang-format on
 
 #include <new>
 
@@ -10,7 +14,7 @@ namespace {
 constexpr DWORD kRate = 44100;
 constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
 constexpr DWORD kPollMs = 10;
-constexpr DWORD kLeadBytes = kRate * 2 / 10;      // keep about 100 ms queued
+constexpr DWORD kLeadBytes = kRate * 2 / 10;  // keep about 100 ms queued
 
 }  // namespace
 

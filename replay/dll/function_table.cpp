@@ -13,10 +13,12 @@ void RegisterFunctionTable(HINSTANCE self) {
   auto* image = reinterpret_cast<BYTE*>(self);
   auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(image);
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXCEPTION];
+  const IMAGE_DATA_DIRECTORY& dir =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXCEPTION];
   if (!dir.VirtualAddress || !dir.Size) return;
   auto* table = reinterpret_cast<RUNTIME_FUNCTION*>(image + dir.VirtualAddress);
-  if (RtlAddFunctionTable(table, dir.Size / sizeof(RUNTIME_FUNCTION), reinterpret_cast<DWORD64>(image)))
+  if (RtlAddFunctionTable(table, dir.Size / sizeof(RUNTIME_FUNCTION),
+                          reinterpret_cast<DWORD64>(image)))
     registered = table;
 }
 

@@ -30,9 +30,8 @@ inline constexpr const char* kStopMusic = "stopVRELMusic";
 
 // Every export, as vrel_replay.def must list them.
 inline constexpr const char* kExportNames[] = {
-    kFadeOutVolume, kGetChannelVu, kGetMusicInfo,  kGetProcResult,
-    kPauseMusic,    kPlayMusicFile, kPlayMusicMem, kResumeMusic,
-    kSetDebugInfo,  kSetQualityFilter, kSetVolume, kStopMusic,
+    kFadeOutVolume, kGetChannelVu, kGetMusicInfo, kGetProcResult,    kPauseMusic, kPlayMusicFile,
+    kPlayMusicMem,  kResumeMusic,  kSetDebugInfo, kSetQualityFilter, kSetVolume,  kStopMusic,
 };
 
 // playVRELMusicMem(address of the packed music, its length in bytes, track):

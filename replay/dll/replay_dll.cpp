@@ -26,11 +26,11 @@ constexpr int32_t kFailed = -1;
 SndhPlayer* player = nullptr;
 DsoundStream* stream = nullptr;
 
-std::atomic<int32_t> volume{100};      // 0..100
+std::atomic<int32_t> volume{100};  // 0..100
 std::atomic<bool> paused{false};
-std::atomic<int32_t> fade_left{0};     // samples until a fade-out reaches silence
+std::atomic<int32_t> fade_left{0};  // samples until a fade-out reaches silence
 std::atomic<int32_t> fade_total{0};
-std::atomic<bool> smoothing{false};    // a gentle low-pass on the output
+std::atomic<bool> smoothing{false};  // a gentle low-pass on the output
 std::atomic<int32_t> debug_flags{0};
 std::atomic<int32_t> last_result{0};
 std::atomic<int32_t> levels[3] = {0, 0, 0};
@@ -84,7 +84,8 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
     if (!music || length <= 0) return Finish(kFailed);
     player = new (std::nothrow) SndhPlayer;
     if (!player) return Finish(kFailed);
-    SndhStatus status = SndhStart(*player, static_cast<const uint8_t*>(music), size_t(length), track);
+    SndhStatus status =
+        SndhStart(*player, static_cast<const uint8_t*>(music), size_t(length), track);
     if (status != SndhStatus::Playing) {
       delete player;
       player = nullptr;

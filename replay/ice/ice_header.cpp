@@ -13,36 +13,21 @@ uint32_t ReadBig32(const uint8_t* p) {
 
 const char* IceStatusText(IceStatus status) {
   switch (status) {
-    case IceStatus::Ok:
-      return "ok";
-    case IceStatus::TooShort:
-      return "too short for an ICE! header";
-    case IceStatus::BadMagic:
-      return "not ICE! packed data";
-    case IceStatus::PackedLengthTooSmall:
-      return "packed length leaves no packed data";
-    case IceStatus::PackedLengthBeyondData:
-      return "packed length exceeds the data";
-    case IceStatus::TooLarge:
-      return "unpacked length too large";
-    case IceStatus::LengthsDisagree:
-      return "unpacked length impossible for the packed length";
-    case IceStatus::ZeroFirstByte:
-      return "packed data starts with a zero bit buffer";
-    case IceStatus::StreamExhausted:
-      return "packed data ends before the output is complete";
-    case IceStatus::LiteralOverrun:
-      return "literal run longer than the output";
-    case IceStatus::MatchOverrun:
-      return "match longer than the output";
-    case IceStatus::MatchSourceOutside:
-      return "match copies from outside the output";
-    case IceStatus::PictureTooLarge:
-      return "picture transform larger than the output";
-    case IceStatus::StreamNotConsumed:
-      return "packed data left over after the output is complete";
-    case IceStatus::RunTooLong:
-      return "data has a stretch too long for one literal run";
+    case IceStatus::Ok: return "ok";
+    case IceStatus::TooShort: return "too short for an ICE! header";
+    case IceStatus::BadMagic: return "not ICE! packed data";
+    case IceStatus::PackedLengthTooSmall: return "packed length leaves no packed data";
+    case IceStatus::PackedLengthBeyondData: return "packed length exceeds the data";
+    case IceStatus::TooLarge: return "unpacked length too large";
+    case IceStatus::LengthsDisagree: return "unpacked length impossible for the packed length";
+    case IceStatus::ZeroFirstByte: return "packed data starts with a zero bit buffer";
+    case IceStatus::StreamExhausted: return "packed data ends before the output is complete";
+    case IceStatus::LiteralOverrun: return "literal run longer than the output";
+    case IceStatus::MatchOverrun: return "match longer than the output";
+    case IceStatus::MatchSourceOutside: return "match copies from outside the output";
+    case IceStatus::PictureTooLarge: return "picture transform larger than the output";
+    case IceStatus::StreamNotConsumed: return "packed data left over after the output is complete";
+    case IceStatus::RunTooLong: return "data has a stretch too long for one literal run";
   }
   return "unknown status";
 }

@@ -140,7 +140,9 @@ static void RunOne(M68k& c, const DecodeTable& table) {
   if (tracing && !c.trace_cancelled) c.trace_pending = true;
 }
 
-static bool Idle(const M68k& c) { return c.halted || (c.stopped && !c.trace_pending && !PendingInterrupt(c)); }
+static bool Idle(const M68k& c) {
+  return c.halted || (c.stopped && !c.trace_pending && !PendingInterrupt(c));
+}
 
 void M68kInit(M68k& cpu, const M68kBus& bus) {
   cpu = M68k{};
@@ -206,11 +208,15 @@ void M68kSetIrq(M68k& cpu, int level) {
 uint32_t M68kGetUsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.usp : cpu.a[7]; }
 uint32_t M68kGetSsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.a[7] : cpu.ssp; }
 void M68kSetUsp(M68k& cpu, uint32_t value) {
-  if (Supervisor(cpu)) cpu.usp = value;
-  else cpu.a[7] = value;
+  if (Supervisor(cpu))
+    cpu.usp = value;
+  else
+    cpu.a[7] = value;
 }
 void M68kSetSsp(M68k& cpu, uint32_t value) {
-  if (Supervisor(cpu)) cpu.a[7] = value;
-  else cpu.ssp = value;
+  if (Supervisor(cpu))
+    cpu.a[7] = value;
+  else
+    cpu.ssp = value;
 }
 void M68kSetSr(M68k& cpu, uint16_t value) { SetSr(cpu, value); }

@@ -35,30 +35,30 @@ enum : uint16_t {
 
 struct M68k {
   uint32_t d[8] = {};
-  uint32_t a[8] = {};   // a[7] is the stack pointer of the current mode
-  uint32_t usp = 0;     // the user stack pointer while in supervisor mode
-  uint32_t ssp = 0;     // the supervisor stack pointer while in user mode
-  uint32_t pc = 0;      // address of the next instruction word to fetch
+  uint32_t a[8] = {};  // a[7] is the stack pointer of the current mode
+  uint32_t usp = 0;    // the user stack pointer while in supervisor mode
+  uint32_t ssp = 0;    // the supervisor stack pointer while in user mode
+  uint32_t pc = 0;     // address of the next instruction word to fetch
   uint16_t sr = M68K_S | M68K_IPL;
-  uint16_t ir = 0;      // opcode of the instruction being executed
+  uint16_t ir = 0;  // opcode of the instruction being executed
 
-  int irq_level = 0;      // level asserted by the devices, 0..7
-  bool nmi_latched = false;  // level 7 is edge triggered
-  bool stopped = false;   // STOP: waiting for an interrupt or trace
-  bool halted = false;    // double fault: only a reset restarts the processor
+  int irq_level = 0;           // level asserted by the devices, 0..7
+  bool nmi_latched = false;    // level 7 is edge triggered
+  bool stopped = false;        // STOP: waiting for an interrupt or trace
+  bool halted = false;         // double fault: only a reset restarts the processor
   bool trace_pending = false;  // the last instruction ran with T set
 
-  uint64_t cycles = 0;    // clock cycles executed since init
+  uint64_t cycles = 0;  // clock cycles executed since init
 
   M68kBus bus;
 
   // Bookkeeping of the instruction in flight (used to build exception frames).
-  uint32_t instr_pc = 0;   // address of the current instruction
-  uint32_t fault_pc = 0;   // program counter an address error would stack
+  uint32_t instr_pc = 0;  // address of the current instruction
+  uint32_t fault_pc = 0;  // program counter an address error would stack
   uint32_t fault_address = 0;
-  uint16_t fault_status = 0;  // access kind for the address error frame
-  int fault_cycles = 0;       // extra cycles an address error would take
-  int instr_cycles = 0;       // cycles of the current instruction so far
+  uint16_t fault_status = 0;     // access kind for the address error frame
+  int fault_cycles = 0;          // extra cycles an address error would take
+  int instr_cycles = 0;          // cycles of the current instruction so far
   bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
 };
 

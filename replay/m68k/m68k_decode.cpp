@@ -21,7 +21,8 @@ static bool EaAllowed(unsigned allowed, unsigned mode, unsigned reg) {
   return (allowed >> i) & 1;
 }
 
-void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea, unsigned ea2) {
+void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea,
+                unsigned ea2) {
   uint16_t fixed_mask = 0, fixed_bits = 0;
   int bit = 15;
   for (const char* p = pattern; *p && bit >= 0; ++p) {

@@ -19,9 +19,18 @@ struct DecodeTable {
 // Effective-address classes as a bit set over the twelve addressing modes:
 // bit n for mode n = 0..6, bits 7..11 for mode 7 with register 0..4.
 enum : unsigned {
-  EA_DN = 1u << 0, EA_AN = 1u << 1, EA_IND = 1u << 2, EA_POSTINC = 1u << 3,
-  EA_PREDEC = 1u << 4, EA_DISP = 1u << 5, EA_INDEX = 1u << 6, EA_ABSW = 1u << 7,
-  EA_ABSL = 1u << 8, EA_PCDISP = 1u << 9, EA_PCINDEX = 1u << 10, EA_IMM = 1u << 11,
+  EA_DN = 1u << 0,
+  EA_AN = 1u << 1,
+  EA_IND = 1u << 2,
+  EA_POSTINC = 1u << 3,
+  EA_PREDEC = 1u << 4,
+  EA_DISP = 1u << 5,
+  EA_INDEX = 1u << 6,
+  EA_ABSW = 1u << 7,
+  EA_ABSL = 1u << 8,
+  EA_PCDISP = 1u << 9,
+  EA_PCINDEX = 1u << 10,
+  EA_IMM = 1u << 11,
   EA_ALL = 0xFFF,
   EA_DATA = EA_ALL & ~EA_AN,
   EA_MEMORY = EA_ALL & ~(EA_DN | EA_AN),
@@ -38,8 +47,8 @@ enum : unsigned {
 // register/mode pair (MOVE's destination) in `ea2`. Later registrations win.
 // kNoEa means the pattern has no such field.
 constexpr unsigned kNoEa = ~0u;
-void AddPattern(DecodeTable& table, const char* pattern, Handler handler,
-         unsigned ea = kNoEa, unsigned ea2 = kNoEa);
+void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea = kNoEa,
+                unsigned ea2 = kNoEa);
 
 void RegisterArith(DecodeTable& table);
 void RegisterMove(DecodeTable& table);
@@ -50,15 +59,25 @@ const DecodeTable& GetDecodeTable();
 
 // ---- sizes ----------------------------------------------------------------
 
-template <int S> constexpr uint32_t kMask = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-template <int S> constexpr uint32_t kMsb = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
+template <int S>
+constexpr uint32_t kMask = S == 1   ? 0xFFu
+                           : S == 2 ? 0xFFFFu
+                                    : 0xFFFFFFFFu;
+template <int S>
+constexpr uint32_t kMsb = S == 1   ? 0x80u
+                          : S == 2 ? 0x8000u
+                                   : 0x80000000u;
 
 inline uint32_t Sext8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
 inline uint32_t Sext16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
-template <int S> inline uint32_t Sext(uint32_t v) {
-  if constexpr (S == 1) return Sext8(v);
-  else if constexpr (S == 2) return Sext16(v);
-  else return v;
+template <int S>
+inline uint32_t Sext(uint32_t v) {
+  if constexpr (S == 1)
+    return Sext8(v);
+  else if constexpr (S == 2)
+    return Sext16(v);
+  else
+    return v;
 }
 
 inline bool Supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
@@ -104,15 +123,23 @@ inline void Write32(M68k& c, uint32_t address, uint32_t v) {
   c.bus.write16(c.bus.user, (address + 2) & kAddressMask, uint16_t(v));
 }
 
-template <int S> inline uint32_t ReadMem(M68k& c, uint32_t address, bool program = false) {
-  if constexpr (S == 1) return Read8(c, address);
-  else if constexpr (S == 2) return Read16(c, address, program);
-  else return Read32(c, address, program);
+template <int S>
+inline uint32_t ReadMem(M68k& c, uint32_t address, bool program = false) {
+  if constexpr (S == 1)
+    return Read8(c, address);
+  else if constexpr (S == 2)
+    return Read16(c, address, program);
+  else
+    return Read32(c, address, program);
 }
-template <int S> inline void WriteMem(M68k& c, uint32_t address, uint32_t v) {
-  if constexpr (S == 1) Write8(c, address, v);
-  else if constexpr (S == 2) Write16(c, address, v);
-  else Write32(c, address, v);
+template <int S>
+inline void WriteMem(M68k& c, uint32_t address, uint32_t v) {
+  if constexpr (S == 1)
+    Write8(c, address, v);
+  else if constexpr (S == 2)
+    Write16(c, address, v);
+  else
+    Write32(c, address, v);
 }
 
 // Instruction stream: extension words follow the opcode.
@@ -125,20 +152,38 @@ inline uint32_t Fetch32(M68k& c) {
   uint32_t hi = Fetch16(c);
   return (hi << 16) | Fetch16(c);
 }
-template <int S> inline uint32_t FetchImm(M68k& c) {
-  if constexpr (S == 4) return Fetch32(c);
-  else return Fetch16(c) & kMask<S>;
+template <int S>
+inline uint32_t FetchImm(M68k& c) {
+  if constexpr (S == 4)
+    return Fetch32(c);
+  else
+    return Fetch16(c) & kMask<S>;
 }
 
 // Stack.
-inline void Push16(M68k& c, uint32_t v) { c.a[7] -= 2; Write16(c, c.a[7], v); }
-inline void Push32(M68k& c, uint32_t v) { c.a[7] -= 4; Write32(c, c.a[7], v); }
-inline uint16_t Pop16(M68k& c) { uint16_t v = Read16(c, c.a[7]); c.a[7] += 2; return v; }
-inline uint32_t Pop32(M68k& c) { uint32_t v = Read32(c, c.a[7]); c.a[7] += 4; return v; }
+inline void Push16(M68k& c, uint32_t v) {
+  c.a[7] -= 2;
+  Write16(c, c.a[7], v);
+}
+inline void Push32(M68k& c, uint32_t v) {
+  c.a[7] -= 4;
+  Write32(c, c.a[7], v);
+}
+inline uint16_t Pop16(M68k& c) {
+  uint16_t v = Read16(c, c.a[7]);
+  c.a[7] += 2;
+  return v;
+}
+inline uint32_t Pop32(M68k& c) {
+  uint32_t v = Read32(c, c.a[7]);
+  c.a[7] += 4;
+  return v;
+}
 
 // ---- registers ------------------------------------------------------------
 
-template <int S> inline void SetD(M68k& c, int r, uint32_t v) {
+template <int S>
+inline void SetD(M68k& c, int r, uint32_t v) {
   c.d[r] = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
 }
 
@@ -159,12 +204,11 @@ inline uint32_t Indexed(M68k& c, uint32_t base) {
 
 // Address of a memory operand, with the register side effects and extension-word
 // fetches. Also records the program counter an address error on this operand stacks.
-template <int S> inline uint32_t EaAddress(M68k& c, int mode, int reg) {
+template <int S>
+inline uint32_t EaAddress(M68k& c, int mode, int reg) {
   constexpr uint32_t step = S;
   switch (mode) {
-    case 2:
-      c.fault_pc = c.pc;
-      return c.a[reg];
+    case 2: c.fault_pc = c.pc; return c.a[reg];
     case 3: {
       c.fault_pc = c.pc;
       uint32_t a = c.a[reg];
@@ -182,9 +226,7 @@ template <int S> inline uint32_t EaAddress(M68k& c, int mode, int reg) {
       uint32_t base = c.a[reg];
       return base + Sext16(Fetch16(c));
     }
-    case 6:
-      c.fault_pc = c.pc;
-      return Indexed(c, c.a[reg]);
+    case 6: c.fault_pc = c.pc; return Indexed(c, c.a[reg]);
     default:
       switch (reg) {
         case 0: {
@@ -202,9 +244,7 @@ template <int S> inline uint32_t EaAddress(M68k& c, int mode, int reg) {
           uint32_t base = c.pc;
           return base + Sext16(Fetch16(c));
         }
-        default:
-          c.fault_pc = c.pc;
-          return Indexed(c, c.pc);
+        default: c.fault_pc = c.pc; return Indexed(c, c.pc);
       }
   }
 }
@@ -212,7 +252,8 @@ template <int S> inline uint32_t EaAddress(M68k& c, int mode, int reg) {
 inline bool PcRelative(int mode, int reg) { return mode == 7 && (reg == 2 || reg == 3); }
 
 // Reads a source operand of any mode.
-template <int S> inline uint32_t ReadEa(M68k& c, int mode, int reg) {
+template <int S>
+inline uint32_t ReadEa(M68k& c, int mode, int reg) {
   switch (mode) {
     case 0: return c.d[reg] & kMask<S>;
     case 1: return c.a[reg] & kMask<S>;
@@ -234,56 +275,71 @@ struct Operand {
   uint32_t address;
 };
 
-template <int S> inline uint32_t ReadOperand(M68k& c, Operand& o) {
+template <int S>
+inline uint32_t ReadOperand(M68k& c, Operand& o) {
   if (o.mode == 0) return c.d[o.reg] & kMask<S>;
   if (o.mode == 1) return c.a[o.reg] & kMask<S>;
   o.address = EaAddress<S>(c, o.mode, o.reg);
   return ReadMem<S>(c, o.address);
 }
-template <int S> inline void WriteOperand(M68k& c, const Operand& o, uint32_t v) {
-  if (o.mode == 0) SetD<S>(c, o.reg, v);
-  else if (o.mode == 1) c.a[o.reg] = v;
-  else WriteMem<S>(c, o.address, v);
+template <int S>
+inline void WriteOperand(M68k& c, const Operand& o, uint32_t v) {
+  if (o.mode == 0)
+    SetD<S>(c, o.reg, v);
+  else if (o.mode == 1)
+    c.a[o.reg] = v;
+  else
+    WriteMem<S>(c, o.address, v);
 }
 
 // ---- condition codes ------------------------------------------------------
 
-template <int S> inline uint16_t NzFlags(uint32_t r) {
+template <int S>
+inline uint16_t NzFlags(uint32_t r) {
   r &= kMask<S>;
   return uint16_t((r == 0 ? M68K_Z : 0) | ((r & kMsb<S>) ? M68K_N : 0));
 }
 
 // N and Z from the result, V and C cleared, X kept.
-template <int S> inline void SetLogicFlags(M68k& c, uint32_t r) {
+template <int S>
+inline void SetLogicFlags(M68k& c, uint32_t r) {
   c.sr = uint16_t((c.sr & ~0x0F) | NzFlags<S>(r));
 }
 
-template <int S> inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+template <int S>
+inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
   s &= kMask<S>;
   d &= kMask<S>;
   uint64_t wide = uint64_t(s) + d + x;
   uint32_t r = uint32_t(wide) & kMask<S>;
   bool carry = (wide >> (S * 8)) & 1;
   bool overflow = ((~(s ^ d)) & (s ^ r) & kMsb<S>) != 0;
-  uint16_t f = uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (carry ? M68K_C : 0);
-  if (keep_z) f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else f |= (r == 0) ? M68K_Z : 0;
+  uint16_t f =
+      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (carry ? M68K_C : 0);
+  if (keep_z)
+    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
+  else
+    f |= (r == 0) ? M68K_Z : 0;
   uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
   if (set_x && carry) f |= M68K_X;
   c.sr = uint16_t((c.sr & keep) | f);
   return r;
 }
 
-template <int S> inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
+template <int S>
+inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
   s &= kMask<S>;
   d &= kMask<S>;
   uint64_t wide = uint64_t(d) - s - x;
   uint32_t r = uint32_t(wide) & kMask<S>;
   bool borrow = (wide >> (S * 8)) & 1;
   bool overflow = ((s ^ d) & (d ^ r) & kMsb<S>) != 0;
-  uint16_t f = uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (borrow ? M68K_C : 0);
-  if (keep_z) f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else f |= (r == 0) ? M68K_Z : 0;
+  uint16_t f =
+      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (borrow ? M68K_C : 0);
+  if (keep_z)
+    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
+  else
+    f |= (r == 0) ? M68K_Z : 0;
   uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
   if (set_x && borrow) f |= M68K_X;
   c.sr = uint16_t((c.sr & keep) | f);

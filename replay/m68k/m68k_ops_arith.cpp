@@ -15,7 +15,8 @@ bool IsRegisterOrImmediate(int mode, int reg) { return mode <= 1 || (mode == 7 &
 
 enum class Alu { Add, Sub, And, Or, Eor, Cmp };
 
-template <Alu A, int S> uint32_t ApplyAlu(M68k& c, uint32_t s, uint32_t d) {
+template <Alu A, int S>
+uint32_t ApplyAlu(M68k& c, uint32_t s, uint32_t d) {
   if constexpr (A == Alu::Add) {
     return AddFlags<S>(c, s, d, 0, false, true);
   } else if constexpr (A == Alu::Sub) {
@@ -30,7 +31,8 @@ template <Alu A, int S> uint32_t ApplyAlu(M68k& c, uint32_t s, uint32_t d) {
 }
 
 // op <ea>,Dn
-template <Alu A, int S> void OpEaToDn(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpEaToDn(M68k& c, uint32_t op) {
   int m = EaMode(op), r = EaReg(op), dn = Reg9(op);
   uint32_t s = ReadEa<S>(c, m, r);
   uint32_t res = ApplyAlu<A, S>(c, s, c.d[dn]);
@@ -42,7 +44,8 @@ template <Alu A, int S> void OpEaToDn(M68k& c, uint32_t op) {
 }
 
 // op Dn,<ea> (read-modify-write; EOR also to a data register)
-template <Alu A, int S> void OpDnToEa(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpDnToEa(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   uint32_t d = ReadOperand<S>(c, o);
   uint32_t res = ApplyAlu<A, S>(c, c.d[Reg9(op)], d);
@@ -51,20 +54,28 @@ template <Alu A, int S> void OpDnToEa(M68k& c, uint32_t op) {
 }
 
 // ADDA SUBA CMPA: word sources are sign-extended, flags only for CMPA.
-template <Alu A, int S> void OpAddress(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpAddress(M68k& c, uint32_t op) {
   int m = EaMode(op), r = EaReg(op);
   uint32_t s = Sext<S>(ReadEa<S>(c, m, r));
   uint32_t& an = c.a[Reg9(op)];
-  if constexpr (A == Alu::Add) an += s;
-  else if constexpr (A == Alu::Sub) an -= s;
-  else SubFlags<4>(c, s, an, 0, false, false);
-  if constexpr (A == Alu::Cmp) c.instr_cycles += 2;
-  else if constexpr (S == 2) c.instr_cycles += 4;
-  else c.instr_cycles += IsRegisterOrImmediate(m, r) ? 4 : 2;
+  if constexpr (A == Alu::Add)
+    an += s;
+  else if constexpr (A == Alu::Sub)
+    an -= s;
+  else
+    SubFlags<4>(c, s, an, 0, false, false);
+  if constexpr (A == Alu::Cmp)
+    c.instr_cycles += 2;
+  else if constexpr (S == 2)
+    c.instr_cycles += 4;
+  else
+    c.instr_cycles += IsRegisterOrImmediate(m, r) ? 4 : 2;
 }
 
 // ADDI SUBI ANDI ORI EORI CMPI
-template <Alu A, int S> void OpImmediate(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpImmediate(M68k& c, uint32_t op) {
   uint32_t s = FetchImm<S>(c);
   Operand o{EaMode(op), EaReg(op), 0};
   uint32_t d = ReadOperand<S>(c, o);
@@ -74,7 +85,8 @@ template <Alu A, int S> void OpImmediate(M68k& c, uint32_t op) {
 }
 
 // ADDQ SUBQ: 1..8; to an address register the whole register, no flags.
-template <Alu A, int S> void OpQuick(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpQuick(M68k& c, uint32_t op) {
   uint32_t q = Reg9(op) ? Reg9(op) : 8;
   Operand o{EaMode(op), EaReg(op), 0};
   if (o.mode == 1) {
@@ -89,7 +101,8 @@ template <Alu A, int S> void OpQuick(M68k& c, uint32_t op) {
 
 // -(An) operand of ADDX and SUBX. A long is read low word first, and the register
 // is only updated once both words are in.
-template <int S> uint32_t ReadPredecrement(M68k& c, int r) {
+template <int S>
+uint32_t ReadPredecrement(M68k& c, int r) {
   if constexpr (S == 4) {
     uint32_t address = c.a[r] - 4;
     uint32_t lo = Read16(c, address + 2);
@@ -103,11 +116,13 @@ template <int S> uint32_t ReadPredecrement(M68k& c, int r) {
 }
 
 // ADDX SUBX: Dy,Dx or -(Ay),-(Ax). Z is only ever cleared.
-template <Alu A, int S> void OpExtended(M68k& c, uint32_t op) {
+template <Alu A, int S>
+void OpExtended(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
   uint32_t x = (c.sr & M68K_X) ? 1 : 0;
   auto apply = [&](uint32_t s, uint32_t d) {
-    return A == Alu::Add ? AddFlags<S>(c, s, d, x, true, true) : SubFlags<S>(c, s, d, x, true, true);
+    return A == Alu::Add ? AddFlags<S>(c, s, d, x, true, true)
+                         : SubFlags<S>(c, s, d, x, true, true);
   };
   if (op & 8) {
     c.fault_pc = c.pc + 2;
@@ -122,7 +137,8 @@ template <Alu A, int S> void OpExtended(M68k& c, uint32_t op) {
 }
 
 // CMPM (Ay)+,(Ax)+
-template <int S> void OpCmpm(M68k& c, uint32_t op) {
+template <int S>
+void OpCmpm(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
   constexpr uint32_t step = S;
   c.fault_pc = c.pc + 2;
@@ -140,7 +156,8 @@ template <int S> void OpCmpm(M68k& c, uint32_t op) {
 
 enum class Unary { Neg, Negx, Not, Clr };
 
-template <Unary U, int S> void OpUnary(M68k& c, uint32_t op) {
+template <Unary U, int S>
+void OpUnary(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   uint32_t d = ReadOperand<S>(c, o);
   uint32_t r;
@@ -159,12 +176,14 @@ template <Unary U, int S> void OpUnary(M68k& c, uint32_t op) {
   if (S == 4 && o.mode == 0) c.instr_cycles += 2;
 }
 
-template <int S> void OpTst(M68k& c, uint32_t op) {
+template <int S>
+void OpTst(M68k& c, uint32_t op) {
   SetLogicFlags<S>(c, ReadEa<S>(c, EaMode(op), EaReg(op)));
 }
 
 // MULU MULS: 38 + 2n cycles, n counted from the source's bit pattern.
-template <bool Signed> void OpMul(M68k& c, uint32_t op) {
+template <bool Signed>
+void OpMul(M68k& c, uint32_t op) {
   uint32_t s = ReadEa<2>(c, EaMode(op), EaReg(op));
   int dn = Reg9(op);
   uint32_t r;
@@ -281,7 +300,8 @@ uint32_t BcdSub(M68k& c, uint32_t s, uint32_t d) {
   int low = int(d & 0x0F) - int(s & 0x0F) - x;
   int r = binary;
   if (low < 0) r -= 6;
-  // The decimal borrow looks at the unadjusted difference; the low-digit adjustment can still borrow.
+  // The decimal borrow looks at the unadjusted difference; the low-digit adjustment can still
+  // borrow.
   bool borrow = binary < 0 || r < 0;
   if (binary < 0) r -= 0x60;
   uint16_t f = uint16_t(c.sr & (M68K_Z | 0xFFE0));
@@ -293,7 +313,8 @@ uint32_t BcdSub(M68k& c, uint32_t s, uint32_t d) {
   return uint32_t(r) & 0xFF;
 }
 
-template <bool Add> void OpBcd(M68k& c, uint32_t op) {
+template <bool Add>
+void OpBcd(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
   if (op & 8) {
     c.fault_pc = c.pc + 2;
@@ -341,7 +362,8 @@ void OpChk(M68k& c, uint32_t op) {
 
 // <ea>,Dn in three sizes. A byte never comes from an address register, and AND/OR
 // take no address register source at all.
-template <Alu A> void AddEaToDn(DecodeTable& t, const char* byte, const char* word, const char* longword) {
+template <Alu A>
+void AddEaToDn(DecodeTable& t, const char* byte, const char* word, const char* longword) {
   constexpr unsigned source = A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL;
   AddPattern(t, byte, OpEaToDn<A, 1>, EA_DATA);
   AddPattern(t, word, OpEaToDn<A, 2>, source);

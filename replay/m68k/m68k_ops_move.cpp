@@ -35,7 +35,8 @@ void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, 
 }
 
 // MOVE: flags come from the value moved, before the destination is written.
-template <int S> void OpMove(M68k& c, uint32_t op) {
+template <int S>
+void OpMove(M68k& c, uint32_t op) {
   int sm = EaMode(op);
   uint32_t v = ReadEa<S>(c, sm, EaReg(op));
   int dm = (op >> 6) & 7, dr = Reg9(op);
@@ -77,7 +78,8 @@ template <int S> void OpMove(M68k& c, uint32_t op) {
   if (S == 4 && dm == 4) c.a[dr] = address;
 }
 
-template <int S> void OpMovea(M68k& c, uint32_t op) {
+template <int S>
+void OpMovea(M68k& c, uint32_t op) {
   c.a[Reg9(op)] = Sext<S>(ReadEa<S>(c, EaMode(op), EaReg(op)));
 }
 
@@ -90,7 +92,8 @@ void OpMoveq(M68k& c, uint32_t op) {
 uint32_t& MovemRegister(M68k& c, int i) { return i < 8 ? c.d[i] : c.a[i - 8]; }
 
 // MOVEM registers to memory. To -(An) the mask is reversed and A7 goes first.
-template <int S> void OpMovemToMemory(M68k& c, uint32_t op) {
+template <int S>
+void OpMovemToMemory(M68k& c, uint32_t op) {
   uint16_t mask = Fetch16(c);
   int mode = EaMode(op), reg = EaReg(op);
   if (mode == 4) {
@@ -117,7 +120,8 @@ template <int S> void OpMovemToMemory(M68k& c, uint32_t op) {
 
 // MOVEM memory to registers: words are sign-extended into whole registers; the
 // microcode reads one word past the last register.
-template <int S> void OpMovemToRegisters(M68k& c, uint32_t op) {
+template <int S>
+void OpMovemToRegisters(M68k& c, uint32_t op) {
   uint16_t mask = Fetch16(c);
   int mode = EaMode(op), reg = EaReg(op);
   bool program = PcRelative(mode, reg);
@@ -133,11 +137,13 @@ template <int S> void OpMovemToRegisters(M68k& c, uint32_t op) {
 }
 
 // MOVEP: bytes at every other address.
-template <int S> void OpMovep(M68k& c, uint32_t op) {
+template <int S>
+void OpMovep(M68k& c, uint32_t op) {
   uint32_t address = c.a[EaReg(op)] + Sext16(Fetch16(c));
   int dn = Reg9(op);
   if (op & 0x80) {
-    for (int shift = S * 8 - 8; shift >= 0; shift -= 8, address += 2) Write8(c, address, c.d[dn] >> shift);
+    for (int shift = S * 8 - 8; shift >= 0; shift -= 8, address += 2)
+      Write8(c, address, c.d[dn] >> shift);
   } else {
     uint32_t v = 0;
     for (int i = 0; i < S; ++i, address += 2) v = (v << 8) | Read8(c, address);
@@ -243,13 +249,15 @@ uint16_t ApplyLogic(Logic l, uint16_t a, uint16_t b) {
   return l == Logic::And ? uint16_t(a & b) : l == Logic::Or ? uint16_t(a | b) : uint16_t(a ^ b);
 }
 
-template <Logic L> void OpLogicToCcr(M68k& c, uint32_t) {
+template <Logic L>
+void OpLogicToCcr(M68k& c, uint32_t) {
   uint16_t v = Fetch16(c);
   SetCcr(c, ApplyLogic(L, c.sr & 0xFF, v & 0xFF));
   c.instr_cycles = 20;
 }
 
-template <Logic L> void OpLogicToSr(M68k& c, uint32_t) {
+template <Logic L>
+void OpLogicToSr(M68k& c, uint32_t) {
   if (!Supervisor(c)) return PrivilegeViolation(c);
   uint16_t v = Fetch16(c);
   SetSr(c, ApplyLogic(L, c.sr, v));

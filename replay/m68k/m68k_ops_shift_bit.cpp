@@ -13,7 +13,8 @@ enum class Shift { As, Ls, Rox, Ro };
 
 // Shifts `v` by `count` (0..63) and sets the flags. X is untouched by ROL/ROR and by
 // a zero count; C takes X for ROXL/ROXR by zero.
-template <Shift K, bool Left, int S> uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
+template <Shift K, bool Left, int S>
+uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
   constexpr unsigned bits = S * 8;
   v &= kMask<S>;
   uint16_t f = c.sr & uint16_t(0xFFE0 | M68K_X);
@@ -48,14 +49,18 @@ template <Shift K, bool Left, int S> uint32_t ApplyShift(M68k& c, uint32_t v, un
     x = carry;
   } else if constexpr (K == Shift::Ro) {
     unsigned n = count % bits;
-    r = n == 0 ? v : (Left ? ((v << n) | (v >> (bits - n))) : ((v >> n) | (v << (bits - n)))) & kMask<S>;
+    r = n == 0
+            ? v
+            : (Left ? ((v << n) | (v >> (bits - n))) : ((v >> n) | (v << (bits - n)))) & kMask<S>;
     carry = Left ? (r & 1) : (r & kMsb<S>) != 0;
   } else {
     // Rotate through X: a (bits + 1)-bit rotation.
     unsigned n = count % (bits + 1);
     uint64_t wide = (uint64_t(x) << bits) | v;
     uint64_t all = (uint64_t(1) << (bits + 1)) - 1;
-    if (n) wide = Left ? (((wide << n) | (wide >> (bits + 1 - n))) & all) : (((wide >> n) | (wide << (bits + 1 - n))) & all);
+    if (n)
+      wide = Left ? (((wide << n) | (wide >> (bits + 1 - n))) & all)
+                  : (((wide >> n) | (wide << (bits + 1 - n))) & all);
     r = uint32_t(wide) & kMask<S>;
     x = (wide >> bits) & 1;
     carry = x;
@@ -68,14 +73,16 @@ template <Shift K, bool Left, int S> uint32_t ApplyShift(M68k& c, uint32_t v, un
   return r;
 }
 
-template <Shift K, bool Left, int S> void OpShiftRegister(M68k& c, uint32_t op) {
+template <Shift K, bool Left, int S>
+void OpShiftRegister(M68k& c, uint32_t op) {
   int r = EaReg(op);
   unsigned count = (op & 0x20) ? (c.d[Reg9(op)] & 63) : (Reg9(op) ? Reg9(op) : 8);
   SetD<S>(c, r, ApplyShift<K, Left, S>(c, c.d[r], count));
   c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
 }
 
-template <Shift K, bool Left> void OpShiftMemory(M68k& c, uint32_t op) {
+template <Shift K, bool Left>
+void OpShiftMemory(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   uint32_t v = ReadOperand<2>(c, o);
   WriteOperand<2>(c, o, ApplyShift<K, Left, 2>(c, v, 1));
@@ -84,7 +91,8 @@ template <Shift K, bool Left> void OpShiftMemory(M68k& c, uint32_t op) {
 enum class Bit { Tst, Chg, Clr, Set };
 
 // Bit number from Dn or from an immediate word; modulo 32 in a register, 8 in memory.
-template <Bit B, bool Immediate> void OpBit(M68k& c, uint32_t op) {
+template <Bit B, bool Immediate>
+void OpBit(M68k& c, uint32_t op) {
   unsigned number = Immediate ? (Fetch16(c) & 0xFF) : c.d[Reg9(op)];
   int mode = EaMode(op), reg = EaReg(op);
   if (mode == 0) {
@@ -92,12 +100,18 @@ template <Bit B, bool Immediate> void OpBit(M68k& c, uint32_t op) {
     uint32_t mask = 1u << number;
     uint32_t& d = c.d[reg];
     c.sr = uint16_t((c.sr & ~M68K_Z) | ((d & mask) ? 0 : M68K_Z));
-    if constexpr (B == Bit::Chg) d ^= mask;
-    else if constexpr (B == Bit::Clr) d &= ~mask;
-    else if constexpr (B == Bit::Set) d |= mask;
-    if constexpr (B == Bit::Tst) c.instr_cycles += 2;
-    else if constexpr (B == Bit::Clr) c.instr_cycles += number < 16 ? 4 : 6;
-    else c.instr_cycles += number < 16 ? 2 : 4;
+    if constexpr (B == Bit::Chg)
+      d ^= mask;
+    else if constexpr (B == Bit::Clr)
+      d &= ~mask;
+    else if constexpr (B == Bit::Set)
+      d |= mask;
+    if constexpr (B == Bit::Tst)
+      c.instr_cycles += 2;
+    else if constexpr (B == Bit::Clr)
+      c.instr_cycles += number < 16 ? 4 : 6;
+    else
+      c.instr_cycles += number < 16 ? 2 : 4;
     return;
   }
   number &= 7;
@@ -110,21 +124,26 @@ template <Bit B, bool Immediate> void OpBit(M68k& c, uint32_t op) {
     Operand o{mode, reg, 0};
     uint32_t v = ReadOperand<1>(c, o);
     c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
-    if constexpr (B == Bit::Chg) v ^= mask;
-    else if constexpr (B == Bit::Clr) v &= ~mask;
-    else v |= mask;
+    if constexpr (B == Bit::Chg)
+      v ^= mask;
+    else if constexpr (B == Bit::Clr)
+      v &= ~mask;
+    else
+      v |= mask;
     WriteOperand<1>(c, o, v);
   }
 }
 
-template <Shift K> void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
+template <Shift K>
+void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
   AddPattern(t, rb, OpShiftRegister<K, false, 1>);
   AddPattern(t, rw, OpShiftRegister<K, false, 2>);
   AddPattern(t, rl, OpShiftRegister<K, false, 4>);
   AddPattern(t, m, OpShiftMemory<K, false>, EA_MEMORY_ALT);
 }
 
-template <Shift K> void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
+template <Shift K>
+void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
   AddPattern(t, rb, OpShiftRegister<K, true, 1>);
   AddPattern(t, rw, OpShiftRegister<K, true, 2>);
   AddPattern(t, rl, OpShiftRegister<K, true, 4>);
@@ -135,14 +154,22 @@ template <Shift K> void AddShiftsLeft(DecodeTable& t, const char* rb, const char
 
 void RegisterShiftBit(DecodeTable& t) {
   // Register shifts: "1110 ccc d ss i tt rrr" (count/register, direction, size, i/r, type).
-  AddShifts<Shift::As>(t, "1110 ccc0 00i0 0rrr", "1110 ccc0 01i0 0rrr", "1110 ccc0 10i0 0rrr", "1110 0000 11 mmmrrr");
-  AddShiftsLeft<Shift::As>(t, "1110 ccc1 00i0 0rrr", "1110 ccc1 01i0 0rrr", "1110 ccc1 10i0 0rrr", "1110 0001 11 mmmrrr");
-  AddShifts<Shift::Ls>(t, "1110 ccc0 00i0 1rrr", "1110 ccc0 01i0 1rrr", "1110 ccc0 10i0 1rrr", "1110 0010 11 mmmrrr");
-  AddShiftsLeft<Shift::Ls>(t, "1110 ccc1 00i0 1rrr", "1110 ccc1 01i0 1rrr", "1110 ccc1 10i0 1rrr", "1110 0011 11 mmmrrr");
-  AddShifts<Shift::Rox>(t, "1110 ccc0 00i1 0rrr", "1110 ccc0 01i1 0rrr", "1110 ccc0 10i1 0rrr", "1110 0100 11 mmmrrr");
-  AddShiftsLeft<Shift::Rox>(t, "1110 ccc1 00i1 0rrr", "1110 ccc1 01i1 0rrr", "1110 ccc1 10i1 0rrr", "1110 0101 11 mmmrrr");
-  AddShifts<Shift::Ro>(t, "1110 ccc0 00i1 1rrr", "1110 ccc0 01i1 1rrr", "1110 ccc0 10i1 1rrr", "1110 0110 11 mmmrrr");
-  AddShiftsLeft<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr", "1110 0111 11 mmmrrr");
+  AddShifts<Shift::As>(t, "1110 ccc0 00i0 0rrr", "1110 ccc0 01i0 0rrr", "1110 ccc0 10i0 0rrr",
+                       "1110 0000 11 mmmrrr");
+  AddShiftsLeft<Shift::As>(t, "1110 ccc1 00i0 0rrr", "1110 ccc1 01i0 0rrr", "1110 ccc1 10i0 0rrr",
+                           "1110 0001 11 mmmrrr");
+  AddShifts<Shift::Ls>(t, "1110 ccc0 00i0 1rrr", "1110 ccc0 01i0 1rrr", "1110 ccc0 10i0 1rrr",
+                       "1110 0010 11 mmmrrr");
+  AddShiftsLeft<Shift::Ls>(t, "1110 ccc1 00i0 1rrr", "1110 ccc1 01i0 1rrr", "1110 ccc1 10i0 1rrr",
+                           "1110 0011 11 mmmrrr");
+  AddShifts<Shift::Rox>(t, "1110 ccc0 00i1 0rrr", "1110 ccc0 01i1 0rrr", "1110 ccc0 10i1 0rrr",
+                        "1110 0100 11 mmmrrr");
+  AddShiftsLeft<Shift::Rox>(t, "1110 ccc1 00i1 0rrr", "1110 ccc1 01i1 0rrr", "1110 ccc1 10i1 0rrr",
+                            "1110 0101 11 mmmrrr");
+  AddShifts<Shift::Ro>(t, "1110 ccc0 00i1 1rrr", "1110 ccc0 01i1 1rrr", "1110 ccc0 10i1 1rrr",
+                       "1110 0110 11 mmmrrr");
+  AddShiftsLeft<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr",
+                           "1110 0111 11 mmmrrr");
 
   AddPattern(t, "0000 ddd1 00 mmmrrr", OpBit<Bit::Tst, false>, EA_DATA);
   AddPattern(t, "0000 ddd1 01 mmmrrr", OpBit<Bit::Chg, false>, EA_DATA_ALT);

@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint32_t kEntryInit = 0, kEntryExit = 4, kEntryPlay = 8;
 
-uint64_t LimitCycles(const SndhPlayer& p, double seconds) { return uint64_t(p.st.cpu_hz * seconds); }
+uint64_t LimitCycles(const SndhPlayer& p, double seconds) {
+  return uint64_t(p.st.cpu_hz * seconds);
+}
 
 void Fail(SndhPlayer& p, SndhStatus why) {
   p.status = why;
@@ -28,8 +30,10 @@ void RunTune(SndhPlayer& p, uint64_t cycle) {
     if (st.call == StCallState::Faulted) return Fail(p, SndhStatus::Crashed);
     if (st.call == StCallState::Running) {
       uint64_t ran = st.cpu.cycles - st.call_started;
-      if (!p.init_done && ran > LimitCycles(p, kSndhInitLimitSeconds)) return Fail(p, SndhStatus::InitHung);
-      if (p.init_done && ran > LimitCycles(p, kSndhPlayLimitSeconds)) return Fail(p, SndhStatus::PlayHung);
+      if (!p.init_done && ran > LimitCycles(p, kSndhInitLimitSeconds))
+        return Fail(p, SndhStatus::InitHung);
+      if (p.init_done && ran > LimitCycles(p, kSndhPlayLimitSeconds))
+        return Fail(p, SndhStatus::PlayHung);
     } else {
       p.init_done = true;
     }
@@ -65,7 +69,7 @@ const char* SndhStatusText(SndhStatus status) {
 }
 
 SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtune,
-                      uint32_t sample_rate) {
+                     uint32_t sample_rate) {
   p.status = SndhStatus::Stopped;
   p.init_done = false;
   p.play_calls = 0;
@@ -123,7 +127,8 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
     done += take;
   }
   if (p.status == SndhStatus::Playing)
-    for (int ch = 0; ch < 3; ++ch) p.levels[ch].store(YmChannelLevel(st.ym, ch), std::memory_order_relaxed);
+    for (int ch = 0; ch < 3; ++ch)
+      p.levels[ch].store(YmChannelLevel(st.ym, ch), std::memory_order_relaxed);
 }
 
 void SndhRenderS16(SndhPlayer& p, int16_t* out, size_t count) {
@@ -147,9 +152,11 @@ void SndhStop(SndhPlayer& p) {
     StMachine& st = p.st;
     uint64_t deadline = st.cpu.cycles + LimitCycles(p, kSndhExitLimitSeconds);
     // Let a PLAY in progress finish, then run EXIT, both within the one limit.
-    while (st.call == StCallState::Running && st.cpu.cycles < deadline) StRunUntil(st, st.cpu.cycles + 1000);
+    while (st.call == StCallState::Running && st.cpu.cycles < deadline)
+      StRunUntil(st, st.cpu.cycles + 1000);
     if (st.call == StCallState::Idle && StCall(st, st.tune_base + kEntryExit, 0))
-      while (st.call == StCallState::Running && st.cpu.cycles < deadline) StRunUntil(st, st.cpu.cycles + 1000);
+      while (st.call == StCallState::Running && st.cpu.cycles < deadline)
+        StRunUntil(st, st.cpu.cycles + 1000);
   }
   p.st.pending.clear();
   Fail(p, SndhStatus::Stopped);

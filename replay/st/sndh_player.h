@@ -16,13 +16,13 @@
 
 enum class SndhStatus {
   Playing,
-  Stopped,   // SndhStop was called, or nothing was loaded
+  Stopped,     // SndhStop was called, or nothing was loaded
   BadPacking,  // ICE! data that does not unpack
-  NotSndh,   // no "SNDH" at offset 12
-  TooLarge,  // does not fit in the machine's RAM
-  InitHung,  // INIT ran past its time limit
-  PlayHung,  // one PLAY call ran past its time limit
-  Crashed,   // the tune raised a fatal Exception (illegal opcode, address error, ...)
+  NotSndh,     // no "SNDH" at offset 12
+  TooLarge,    // does not fit in the machine's RAM
+  InitHung,    // INIT ran past its time limit
+  PlayHung,    // one PLAY call ran past its time limit
+  Crashed,     // the tune raised a fatal Exception (illegal opcode, address error, ...)
 };
 
 const char* SndhStatusText(SndhStatus status);
@@ -44,7 +44,7 @@ struct SndhPlayer {
   double tick_period = 0;  // CPU cycles between PLAY calls
   double next_tick = 0;
   uint64_t play_calls = 0;
-  float dc_in = 0, dc_out = 0;  // the DC-blocking filter's memory
+  float dc_in = 0, dc_out = 0;             // the DC-blocking filter's memory
   std::atomic<int> levels[3] = {0, 0, 0};  // per-channel 0..15, readable from any thread
 };
 
@@ -52,7 +52,7 @@ struct SndhPlayer {
 // machine and starts INIT for `subtune` (1-based; out of range picks the tune's
 // default). Returns Playing, or the reason the tune cannot play.
 SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
-                      uint32_t sample_rate = kYmDefaultSampleRate);
+                     uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Renders `count` samples in -1.0 .. 1.0 (silence when not playing) and updates the levels.
 void SndhRender(SndhPlayer& player, float* out, size_t count);

@@ -30,7 +30,8 @@ std::string ReadText(Cursor& c, size_t from) {
 int ReadNumber(Cursor& c, size_t from, size_t max_digits) {
   size_t p = from;
   int value = 0;
-  while (p < c.end && p - from < max_digits && IsDigit(c.data[p])) value = value * 10 + (c.data[p++] - '0');
+  while (p < c.end && p - from < max_digits && IsDigit(c.data[p]))
+    value = value * 10 + (c.data[p++] - '0');
   c.at = p;
   return p == from ? -1 : value;
 }
@@ -46,9 +47,9 @@ bool SndhParseTags(const uint8_t* data, size_t size, SndhInfo* info) {
     const char* name;
     std::string SndhInfo::*field;
   };
-  static const TextTag kTexts[] = {{"TITL", &SndhInfo::title},     {"COMM", &SndhInfo::composer},
-                                   {"RIPP", &SndhInfo::ripper},    {"CONV", &SndhInfo::converter},
-                                   {"YEAR", &SndhInfo::year},      {"FLAG", &SndhInfo::flags}};
+  static const TextTag kTexts[] = {{"TITL", &SndhInfo::title},  {"COMM", &SndhInfo::composer},
+                                   {"RIPP", &SndhInfo::ripper}, {"CONV", &SndhInfo::converter},
+                                   {"YEAR", &SndhInfo::year},   {"FLAG", &SndhInfo::flags}};
 
   while (c.at + 4 <= c.end) {
     if (IsTag(c, "HDNS", 4)) break;

@@ -8,10 +8,10 @@
 
 struct SndhInfo {
   std::string title, composer, ripper, converter, year, flags;
-  int subtunes = 1;         // ##nn; 1 when absent
-  int default_subtune = 1;  // !#nn
-  char timer = 'C';         // 'A'..'D' for the MFP timers, 'V' for the VBL
-  int rate_hz = 50;         // play calls per second
+  int subtunes = 1;               // ##nn; 1 when absent
+  int default_subtune = 1;        // !#nn
+  char timer = 'C';               // 'A'..'D' for the MFP timers, 'V' for the VBL
+  int rate_hz = 50;               // play calls per second
   std::vector<uint16_t> seconds;  // TIME: length of each subtune, 0 = unknown
 };
 

@@ -81,7 +81,7 @@ void BusWrite16(void* user, uint32_t a, uint16_t v) {
   } else if (IsYm(a)) {
     IoWrite8(st, a, uint8_t(v >> 8));  // the chip sits on the upper data lines
   } else if (IsMfp(a)) {
-    IoWrite8(st, a + 1, uint8_t(v));   // the MFP on the lower ones
+    IoWrite8(st, a + 1, uint8_t(v));  // the MFP on the lower ones
   }
 }
 
@@ -116,11 +116,11 @@ void InstallLowMemory(StMachine& st) {
   // VBL: count frames in _frclock and _vbclock.
   PutCode(st, kVblHandler, {0x52B9, 0x0000, 0x0466, 0x52B9, 0x0000, 0x0462, 0x4E73});
   // Timer C: count _hz_200, end the interrupt (bclr #5,$FFFA11).
-  PutCode(st, kTimerCHandler,
-           {0x52B9, 0x0000, 0x04BA, 0x08B9, 0x0005, 0x00FF, 0xFA11, 0x4E73});
+  PutCode(st, kTimerCHandler, {0x52B9, 0x0000, 0x04BA, 0x08B9, 0x0005, 0x00FF, 0xFA11, 0x4E73});
 
   for (uint32_t v = 0; v < 256; ++v) StPoke32(st, v * 4, kStRte);
-  for (uint32_t v = M68K_VEC_BUS_ERROR; v <= M68K_VEC_LINE_F; ++v) StPoke32(st, v * 4, kStFaultStop);
+  for (uint32_t v = M68K_VEC_BUS_ERROR; v <= M68K_VEC_LINE_F; ++v)
+    StPoke32(st, v * 4, kStFaultStop);
   StPoke32(st, 0, kStSupervisorStack);
   StPoke32(st, 4, kStIdleLoop);
   StPoke32(st, 0x70, kVblHandler);
@@ -130,11 +130,11 @@ void InstallLowMemory(StMachine& st) {
   StPoke32(st, 0x114, kTimerCHandler);
 
   // System variables and an OS header that says TOS 1.04.
-  StPoke32(st, 0x42E, kStRamSize);  // phystop
+  StPoke32(st, 0x42E, kStRamSize);    // phystop
   StPoke32(st, 0x432, kStHeapStart);  // _membot
-  StPoke32(st, 0x436, kStScreen);   // _memtop
-  StPoke32(st, 0x44E, kStScreen);   // _v_bas_ad
-  StPoke32(st, 0x4F2, kOsHeader);   // _sysbase
+  StPoke32(st, 0x436, kStScreen);     // _memtop
+  StPoke32(st, 0x44E, kStScreen);     // _v_bas_ad
+  StPoke32(st, 0x4F2, kOsHeader);     // _sysbase
   PutCode(st, kOsHeader, {0x602E, 0x0104});
   StPoke32(st, kOsHeader + 8, kOsHeader);
   for (uint32_t i = 0; i < 9; ++i) StPoke32(st, kKbdVectors + 4 * i, kRts);

@@ -20,12 +20,12 @@ inline constexpr uint32_t kStRamSize = 4u << 20;
 inline constexpr double kStVblHz = 50.0;
 
 // Fixed places in low RAM where the machine keeps its own code.
-inline constexpr uint32_t kStIdleLoop = 0x600;     // STOP #$2300 / BRA idle
-inline constexpr uint32_t kStFaultStop = 0x610;    // where fatal exceptions end up
-inline constexpr uint32_t kStTrapGemdos = 0x620;   // trap #1, handled by the host
-inline constexpr uint32_t kStTrapBios = 0x630;     // trap #13
-inline constexpr uint32_t kStTrapXbios = 0x640;    // trap #14
-inline constexpr uint32_t kStRte = 0x650;          // a lone RTE
+inline constexpr uint32_t kStIdleLoop = 0x600;    // STOP #$2300 / BRA idle
+inline constexpr uint32_t kStFaultStop = 0x610;   // where fatal exceptions end up
+inline constexpr uint32_t kStTrapGemdos = 0x620;  // trap #1, handled by the host
+inline constexpr uint32_t kStTrapBios = 0x630;    // trap #13
+inline constexpr uint32_t kStTrapXbios = 0x640;   // trap #14
+inline constexpr uint32_t kStRte = 0x650;         // a lone RTE
 inline constexpr uint32_t kStSupervisorStack = 0x8000;
 inline constexpr uint32_t kStUserStack = 0xF000;
 inline constexpr uint32_t kStLoadAddress = 0x10000;

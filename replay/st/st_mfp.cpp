@@ -84,11 +84,13 @@ void MfpWrite(Mfp& mfp, int reg, uint8_t value, double now) {
       mfp.regs[reg] = value;
       mfp.regs[reg - kMfpIera + kMfpIpra] &= value;  // disabling clears the pending bit
       return;
-    case kMfpIpra: case kMfpIprb: case kMfpIsra: case kMfpIsrb:
+    case kMfpIpra:
+    case kMfpIprb:
+    case kMfpIsra:
+    case kMfpIsrb:
       mfp.regs[reg] &= value;  // these can only be cleared
       return;
-    default:
-      mfp.regs[reg] = value;
+    default: mfp.regs[reg] = value;
   }
 }
 

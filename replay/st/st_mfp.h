@@ -8,9 +8,9 @@
 inline constexpr double kMfpClockHz = 2457600.0;
 
 struct MfpTimer {
-  uint8_t control = 0;  // 0 stop, 1..7 delay mode with a prescaler; higher values not run
-  uint8_t data = 0;     // reload value, 0 meaning 256
-  double next_fire = 0; // CPU cycle of the next time-out while running
+  uint8_t control = 0;   // 0 stop, 1..7 delay mode with a prescaler; higher values not run
+  uint8_t data = 0;      // reload value, 0 meaning 256
+  double next_fire = 0;  // CPU cycle of the next time-out while running
 };
 
 struct Mfp {
@@ -20,9 +20,25 @@ struct Mfp {
 };
 
 enum MfpRegister : int {
-  kMfpGpip = 0, kMfpAer, kMfpDdr, kMfpIera, kMfpIerb, kMfpIpra, kMfpIprb, kMfpIsra,
-  kMfpIsrb, kMfpImra, kMfpImrb, kMfpVr, kMfpTacr, kMfpTbcr, kMfpTcdcr, kMfpTadr,
-  kMfpTbdr, kMfpTcdr, kMfpTddr,
+  kMfpGpip = 0,
+  kMfpAer,
+  kMfpDdr,
+  kMfpIera,
+  kMfpIerb,
+  kMfpIpra,
+  kMfpIprb,
+  kMfpIsra,
+  kMfpIsrb,
+  kMfpImra,
+  kMfpImrb,
+  kMfpVr,
+  kMfpTacr,
+  kMfpTbcr,
+  kMfpTcdcr,
+  kMfpTadr,
+  kMfpTbdr,
+  kMfpTcdr,
+  kMfpTddr,
 };
 
 // Interrupt channels of the timers (A, B, C, D).

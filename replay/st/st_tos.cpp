@@ -7,18 +7,17 @@
 
 namespace {
 
-constexpr uint16_t kXbiosSupexec = 38, kXbiosXbtimer = 31, kXbiosJdisint = 26,
-                   kXbiosJenabint = 27, kXbiosGiaccess = 28, kXbiosOffgibit = 29,
-                   kXbiosOngibit = 30, kXbiosPhysbase = 2, kXbiosLogbase = 3,
-                   kXbiosRandom = 17, kXbiosKbdvbase = 34;
+constexpr uint16_t kXbiosSupexec = 38, kXbiosXbtimer = 31, kXbiosJdisint = 26, kXbiosJenabint = 27,
+                   kXbiosGiaccess = 28, kXbiosOffgibit = 29, kXbiosOngibit = 30, kXbiosPhysbase = 2,
+                   kXbiosLogbase = 3, kXbiosRandom = 17, kXbiosKbdvbase = 34;
 constexpr uint16_t kGemdosSuper = 0x20, kGemdosMalloc = 0x48, kGemdosVersion = 0x30;
 constexpr uint16_t kBiosSetexc = 5, kBiosTickcal = 6;
 constexpr uint32_t kKbdVectors = 0x780;
 
 struct TrapFrame {
-  uint16_t sr;     // the caller's status register
-  uint32_t pc;     // where the caller continues
-  uint32_t args;   // address of the function number on the caller's stack
+  uint16_t sr;    // the caller's status register
+  uint32_t pc;    // where the caller continues
+  uint32_t args;  // address of the function number on the caller's stack
 };
 
 TrapFrame ReadFrame(const StMachine& st) {

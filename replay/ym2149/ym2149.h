@@ -37,7 +37,7 @@ struct Ym2149 {
 
 // Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default.
 void YmInit(Ym2149& ym, uint32_t clock_hz = kYmClockAtariSt,
-             uint32_t sample_rate = kYmDefaultSampleRate);
+            uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Power-on state: all registers 0, counters and outputs cleared, noise seed 1.
 void YmReset(Ym2149& ym);

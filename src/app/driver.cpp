@@ -100,7 +100,8 @@ void ChangePhase() {
 [[noreturn]] void RunFrames() {
   for (;;) {
     DispatchOnePendingEvent();
-    DrawEffectsFrame();  // clear, tube and back half, big letters, front half, scrollines, bar angles
+    DrawEffectsFrame();  // clear, tube and back half, big letters, front half, scrollines, bar
+                         // angles
     FlipScreen();
     if (EscapePressed() != 0) EndProgram();
   }

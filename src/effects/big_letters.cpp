@@ -3,9 +3,9 @@
 // enlarged letter is blacked out with a white-keyed blit (the letter's white
 // keeps the gradient), and the band goes onto the screen with black as the key,
 // so the screen keeps whatever lies around the letters.
-#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
 #include "pixels/screen.h"
 #include "present/screen_offset.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "assets/assets.h"
-#include "pixels/drawing_helpers.h"
 #include "effects/effects.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
 #include "pixels/sprites.h"
 

@@ -2,9 +2,9 @@
 // yellow gradient, is built in a 64-pixel-wide work image; eight 70-row slices
 // of it are squeezed to the heights of ScrollinesSliceTable and blitted four
 // times side by side, so the text seems to run over a drum.
-#include "pixels/drawing_helpers.h"
 #include "effects/effect_state.h"
 #include "effects/effects.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
 #include "pixels/screen.h"
 #include "present/screen_offset.h"

@@ -23,7 +23,6 @@ static_assert(16.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
 static_assert(14.0f / std::bit_cast<float>(kTitleFontScaleBits) ==
               std::bit_cast<float>(kGlyphHeightBits));
 
-
 // The title font holds the characters from space to "Z", one 16-pixel cell each.
 constexpr char16_t kFirstGlyph = u' ';
 constexpr char16_t kLastGlyph = u'Z';
@@ -35,9 +34,9 @@ constexpr double kLabelCentre = 390.0;
 constexpr Colour kLabelColour = Rgb(224, 224, 224);
 
 constexpr int kLineCount = 6;
-constexpr AssetId kCreditTexts[kLineCount] = {
-    AssetId::CreditLine1, AssetId::CreditLine2, AssetId::CreditLine3,
-    AssetId::CreditLine4, AssetId::CreditLine5, AssetId::CreditLine6};
+constexpr AssetId kCreditTexts[kLineCount] = {AssetId::CreditLine1, AssetId::CreditLine2,
+                                              AssetId::CreditLine3, AssetId::CreditLine4,
+                                              AssetId::CreditLine5, AssetId::CreditLine6};
 // The rows the lines stand on: just above each of the label's five ruled lines,
 // and in the band below the last one.
 constexpr int kBaseRows[kLineCount] = {137, 164, 191, 218, 245, 268};

@@ -7,7 +7,8 @@ extern float GlyphHeight;     // 0x41200000, 14 / 1.4 = 10
 
 // Loads the title font as kImageTitleFont and shrinks it to 676 x 10.
 void PrepareTitleFont();
-// Letters the six credit lines onto the label of the launcher picture (kImageLauncherPicture), each centred on it.
+// Letters the six credit lines onto the label of the launcher picture (kImageLauncherPicture), each
+// centred on it.
 int DrawCreditLines();
 // Letters one line into the launcher picture with its glyphs' bottom edge on row y - 1.
 // x = 0 centres the line on the label; any other x is the line's origin (the

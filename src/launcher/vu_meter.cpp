@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "assets/object_numbers.h"
-#include "pixels/drawing_helpers.h"
-#include "platform/launcher_window.h"
 #include "music/binding.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
+#include "platform/launcher_window.h"
 
 float LevelScale = 0;
 std::atomic<bool> VuMeterStopRequest{false};

@@ -6,14 +6,12 @@
 #include "loader/pe_image.h"
 
 const std::uint32_t SectionProtectionTable[8] = {
-    kPageNoAccess,     // not executable, not readable, not writable
-    kPageWriteCopy,    // writable
-    kPageReadOnly,     // readable
-    kPageReadWrite,    // readable, writable
-    kPageExecute,      // executable
-    kPageExecuteWriteCopy,
-    kPageExecuteRead,
-    kPageExecuteReadWrite,
+    kPageNoAccess,   // not executable, not readable, not writable
+    kPageWriteCopy,  // writable
+    kPageReadOnly,   // readable
+    kPageReadWrite,  // readable, writable
+    kPageExecute,    // executable
+    kPageExecuteWriteCopy, kPageExecuteRead, kPageExecuteReadWrite,
 };
 
 namespace {
@@ -46,8 +44,10 @@ bool StringInImage(const InMemoryModule* module, const pe::Headers& h, std::uint
 
 // Whether [rva, rva + size) lies inside the image and its pages can be read
 // now, after the image's own protections were set.
-bool Readable(const InMemoryModule* module, const pe::Headers& h, std::uint64_t rva, std::uint64_t size) {
-  return InImage(h, rva, size) && (size == 0 || Platform().isReadable(module->imageBase + rva, size));
+bool Readable(const InMemoryModule* module, const pe::Headers& h, std::uint64_t rva,
+              std::uint64_t size) {
+  return InImage(h, rva, size) &&
+         (size == 0 || Platform().isReadable(module->imageBase + rva, size));
 }
 
 // Whether a readable zero-terminated string starts at `rva`, page by page.
@@ -63,7 +63,8 @@ bool ReadableString(const InMemoryModule* module, const pe::Headers& h, std::uin
 }
 
 std::uint8_t* SectionHeader(const InMemoryModule* module, const pe::Headers& h, int index) {
-  return module->ntHeaders + h.sectionTable() + pe::kSectionHeaderSize * static_cast<std::size_t>(index);
+  return module->ntHeaders + h.sectionTable() +
+         pe::kSectionHeaderSize * static_cast<std::size_t>(index);
 }
 
 // The bytes that PlaceSections copies or zero-fills for a section.
@@ -94,8 +95,10 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 // maps, that its headers and sections fit inside SizeOfImage, and that what
 // is copied from the source lies within its `size` bytes (SIZE_MAX when the
 // caller does not know the length and trusts the headers).
-bool CheckImage(const std::uint8_t* image, std::size_t size, pe::Headers* h, std::uint32_t* lfanew) {
-  if (image == nullptr || size < pe::kLfanewOffset + 4 || pe::Read16(image) != pe::kDosMagic) return false;
+bool CheckImage(const std::uint8_t* image, std::size_t size, pe::Headers* h,
+                std::uint32_t* lfanew) {
+  if (image == nullptr || size < pe::kLfanewOffset + 4 || pe::Read16(image) != pe::kDosMagic)
+    return false;
   *lfanew = pe::Read32(image + pe::kLfanewOffset);
   const std::uint64_t optional = std::uint64_t{*lfanew} + pe::kOptionalHeader;
   if (optional + 2 > size) return false;
@@ -111,7 +114,8 @@ bool CheckImage(const std::uint8_t* image, std::size_t size, pe::Headers* h, std
   if (tableEnd > h->sizeOfHeaders || h->sizeOfHeaders > size) return false;
   if (h->entryPoint >= h->sizeOfImage) return false;
   for (int i = 0; i < h->sectionCount; ++i) {
-    const std::uint8_t* section = nt + h->sectionTable() + pe::kSectionHeaderSize * static_cast<std::size_t>(i);
+    const std::uint8_t* section =
+        nt + h->sectionTable() + pe::kSectionHeaderSize * static_cast<std::size_t>(i);
     const std::uint32_t va = pe::Read32(section + pe::kSectionVirtualAddress);
     if (!InBody(*h, va, PlacedSize(*h, section))) return false;
     const std::uint64_t rawEnd = std::uint64_t{pe::Read32(section + pe::kSectionPointerToRawData)} +
@@ -128,7 +132,8 @@ void RecordPlacement(std::uint8_t* section, const std::uint8_t* address) {
               static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)));
 }
 
-std::int32_t CallEntryPoint(const InMemoryModule* module, const pe::Headers& h, std::uint32_t reason) {
+std::int32_t CallEntryPoint(const InMemoryModule* module, const pe::Headers& h,
+                            std::uint32_t reason) {
   return Platform().callEntryPoint(module->imageBase + h.entryPoint, h.machine, module->imageBase,
                                    reason);
 }
@@ -168,7 +173,8 @@ bool BindDescriptor(InMemoryModule* module, const pe::Headers& h, const std::uin
       symbol = OrdinalSymbol(static_cast<std::uint16_t>(entry & 0xFFFF));
     } else {
       // The name follows the 16-bit hint.
-      if (entry > 0xFFFFFFFFu - 2 || !StringInImage(module, h, static_cast<std::uint32_t>(entry + 2))) {
+      if (entry > 0xFFFFFFFFu - 2 ||
+          !StringInImage(module, h, static_cast<std::uint32_t>(entry + 2))) {
         return Fail(kErrorBadExeFormat);
       }
       symbol = reinterpret_cast<const char*>(module->imageBase + entry + 2);
@@ -295,7 +301,8 @@ void ProtectSections(InMemoryModule* module) {
 }
 
 InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSize,
-                                          OpenLibraryHook openLibrary, ResolveSymbolHook resolveSymbol,
+                                          OpenLibraryHook openLibrary,
+                                          ResolveSymbolHook resolveSymbol,
                                           CloseLibraryHook closeLibrary, void* userData) {
   const ModulePlatform& platform = Platform();
   const auto* source = static_cast<const std::uint8_t*>(image);
@@ -308,7 +315,8 @@ InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSi
   // A base beyond the address space of a 32-bit process is only a preference
   // that the region cannot meet.
   const bool baseFits = sizeof(std::uintptr_t) >= sizeof(h.imageBase) || h.imageBase <= 0xFFFFFFFFu;
-  void* preferred = baseFits ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(h.imageBase)) : nullptr;
+  void* preferred =
+      baseFits ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(h.imageBase)) : nullptr;
   void* region = preferred != nullptr ? platform.reserveRegion(preferred, h.sizeOfImage) : nullptr;
   if (region == nullptr) region = platform.reserveRegion(nullptr, h.sizeOfImage);
   if (region == nullptr) {
@@ -361,7 +369,8 @@ InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSi
 InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook openLibrary,
                                               ResolveSymbolHook resolveSymbol,
                                               CloseLibraryHook closeLibrary, void* userData) {
-  return LoadModuleFromMemorySized(image, SIZE_MAX, openLibrary, resolveSymbol, closeLibrary, userData);
+  return LoadModuleFromMemorySized(image, SIZE_MAX, openLibrary, resolveSymbol, closeLibrary,
+                                   userData);
 }
 
 InMemoryModule* LoadModuleFromMemory(const void* image) {
@@ -389,8 +398,10 @@ void* FindModuleExport(const InMemoryModule* module, const char* name) {
   const std::uint32_t functions = pe::Read32(exports + pe::kExportAddressOfFunctions);
   const std::uint32_t names = pe::Read32(exports + pe::kExportAddressOfNames);
   const std::uint32_t ordinals = pe::Read32(exports + pe::kExportAddressOfNameOrdinals);
-  if (functionCount == 0 || nameCount == 0 || !Readable(module, h, functions, 4ull * functionCount) ||
-      !Readable(module, h, names, 4ull * nameCount) || !Readable(module, h, ordinals, 2ull * nameCount)) {
+  if (functionCount == 0 || nameCount == 0 ||
+      !Readable(module, h, functions, 4ull * functionCount) ||
+      !Readable(module, h, names, 4ull * nameCount) ||
+      !Readable(module, h, ordinals, 2ull * nameCount)) {
     platform.setLastError(kErrorProcNotFound);
     return nullptr;
   }
@@ -418,7 +429,8 @@ int UnloadModule(InMemoryModule* module) {
   }
   if (module->libraries != nullptr) {
     for (std::int32_t i = 0; i < module->libraryCount; ++i) {
-      if (module->libraries[i] != nullptr) module->closeLibrary(module->libraries[i], module->userData);
+      if (module->libraries[i] != nullptr)
+        module->closeLibrary(module->libraries[i], module->userData);
     }
     platform.freeArray(module->libraries);
   }

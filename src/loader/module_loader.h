@@ -16,15 +16,15 @@
 // One mapped image, allocated by the loader and owned by the caller until
 // UnloadModule.
 struct InMemoryModule {
-  std::uint8_t* ntHeaders;   // the PE signature inside the mapped headers
-  std::uint8_t* imageBase;   // start of the image region
-  void** libraries;          // handles opened for the imports, in descriptor order
+  std::uint8_t* ntHeaders;  // the PE signature inside the mapped headers
+  std::uint8_t* imageBase;  // start of the image region
+  void** libraries;         // handles opened for the imports, in descriptor order
   std::int32_t libraryCount;
-  std::int32_t attached;     // 1 once the entry point accepted the attach
+  std::int32_t attached;  // 1 once the entry point accepted the attach
   OpenLibraryHook openLibrary;
   ResolveSymbolHook resolveSymbol;
   CloseLibraryHook closeLibrary;
-  void* userData;            // handed unchanged to every hook call
+  void* userData;  // handed unchanged to every hook call
 };
 
 // Page protection by section characteristics: index executable * 4 +
@@ -41,7 +41,8 @@ InMemoryModule* LoadModuleFromMemoryWithHooks(const void* image, OpenLibraryHook
 // bytes is read, and an image whose headers claim more fails with
 // ERROR_BAD_EXE_FORMAT before anything is allocated.
 InMemoryModule* LoadModuleFromMemorySized(const void* image, std::size_t imageSize,
-                                          OpenLibraryHook openLibrary, ResolveSymbolHook resolveSymbol,
+                                          OpenLibraryHook openLibrary,
+                                          ResolveSymbolHook resolveSymbol,
                                           CloseLibraryHook closeLibrary, void* userData);
 
 // The address of the named export (names compared without regard to letter

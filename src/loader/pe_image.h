@@ -26,7 +26,7 @@ inline std::uint64_t Read64(const std::uint8_t* p) {
 inline void Write32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 inline void Write64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
-constexpr std::uint16_t kDosMagic = 0x5A4D;        // "MZ"
+constexpr std::uint16_t kDosMagic = 0x5A4D;  // "MZ"
 constexpr std::size_t kLfanewOffset = 0x3C;
 constexpr std::uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
 

@@ -22,8 +22,8 @@ constexpr WideName Widen(const char* name) {
 // The eight exports looked up for each piece of music, in lookup order. Only
 // play, level, stop and volume are ever called.
 constexpr WideName kExportNames[] = {
-    Widen(replay::kPlayMusicMem), Widen(replay::kGetChannelVu),  Widen(replay::kStopMusic),
-    Widen(replay::kPauseMusic),   Widen(replay::kResumeMusic),   Widen(replay::kSetVolume),
+    Widen(replay::kPlayMusicMem),  Widen(replay::kGetChannelVu), Widen(replay::kStopMusic),
+    Widen(replay::kPauseMusic),    Widen(replay::kResumeMusic),  Widen(replay::kSetVolume),
     Widen(replay::kPlayMusicFile), Widen(replay::kGetMusicInfo),
 };
 constexpr int kExportCount = sizeof kExportNames / sizeof kExportNames[0];
@@ -76,8 +76,8 @@ int VRELPlay(const void* musAddr, std::int32_t length, std::int32_t track) {
   const Asset image = LibraryImage();
   if (image.size == 0) return 0;
   const ModulePlatform& platform = CurrentModulePlatform();
-  g_module = LoadModuleFromMemorySized(image.data, image.size, platform.openLibrary, platform.resolveSymbol,
-                                       platform.closeLibrary, nullptr);
+  g_module = LoadModuleFromMemorySized(image.data, image.size, platform.openLibrary,
+                                       platform.resolveSymbol, platform.closeLibrary, nullptr);
   if (g_module == nullptr) return 0;
   static_assert(kExportCount == 8);
   g_exports.playMusicMem = Lookup<replay::PlayMusicMemFn>(0);

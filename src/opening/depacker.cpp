@@ -9,10 +9,10 @@
 #include "pixels/canvas.h"
 #include "pixels/random.h"
 #include "pixels/screen.h"
-#include "platform/sound.h"
 #include "pixels/sprites.h"
-#include "platform/system.h"
 #include "platform/display.h"
+#include "platform/sound.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -101,16 +101,11 @@ void DrawRasters(Canvas c, int style, int width, int height) {
 // Title line (1 to 4) of each style, 0 for none.
 int TitleLineOf(int style) {
   switch (style) {
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    case 5:
-      return 3;
-    case 6:
-      return 4;
-    default:
-      return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    default: return 0;
   }
 }
 

@@ -13,8 +13,8 @@ ClipResult ClipRect(int cw, int ch, int x, int y, int w, int h) {
   const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + w, cw);
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + h, ch);
   if (w <= 0 || h <= 0 || right <= left || bottom <= top) return ClipResult{0, 0, 0, 0, 0, 0};
-  return ClipResult{static_cast<int>(left),        static_cast<int>(top),
-                    static_cast<int>(left - x),    static_cast<int>(top - y),
+  return ClipResult{static_cast<int>(left),         static_cast<int>(top),
+                    static_cast<int>(left - x),     static_cast<int>(top - y),
                     static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
 
@@ -50,7 +50,8 @@ void DrawCanvas(Canvas target, Canvas source, int x, int y) {
   if (Overlap(target, source)) {
     copy.resize(static_cast<std::size_t>(c.width) * c.height);
     for (int row = 0; row < c.height; ++row)
-      std::memcpy(copy.data() + static_cast<std::size_t>(row) * c.width, from + row * fromStride, rowBytes);
+      std::memcpy(copy.data() + static_cast<std::size_t>(row) * c.width, from + row * fromStride,
+                  rowBytes);
     from = copy.data();
     fromStride = c.width;
   }

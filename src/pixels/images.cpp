@@ -64,9 +64,10 @@ bool CopyImageRect(int target, int source, int x, int y, int w, int h) {
   // Built aside first: target and source may be the same number.
   std::vector<Colour> pixels(static_cast<std::size_t>(w) * h, kBlack);
   const Canvas into{pixels.data(), w, h, w};
-  DrawCanvas(into, Canvas{const_cast<Colour*>(from->pixels.data()), from->width, from->height,
-                          from->width},
-             -x, -y);
+  DrawCanvas(
+      into,
+      Canvas{const_cast<Colour*>(from->pixels.data()), from->width, from->height, from->width}, -x,
+      -y);
   Store(target, w, h, std::move(pixels));
   return true;
 }

@@ -13,9 +13,7 @@ std::uint32_t NextRandom() {
 }
 }  // namespace
 
-void SeedRandom(std::uint32_t seed) {
-  g_state = seed != 0 ? seed : kZeroSeedState;
-}
+void SeedRandom(std::uint32_t seed) { g_state = seed != 0 ? seed : kZeroSeedState; }
 
 int RandomUpTo(int n) {
   if (n <= 0) return 0;

@@ -24,9 +24,9 @@ inline std::uint64_t Spread(Colour c) {
 }
 
 struct Taps {
-  std::vector<int> first;   // first source index of each target index
-  std::vector<int> count;   // number of source indices
-  std::vector<int> start;   // where its weights begin in weights
+  std::vector<int> first;  // first source index of each target index
+  std::vector<int> count;  // number of source indices
+  std::vector<int> start;  // where its weights begin in weights
   std::vector<std::uint16_t> weights;
   bool pairs = false;  // every target index has exactly two taps
 };
@@ -111,13 +111,16 @@ void VerticalPass(Scratch& s, const std::uint8_t* rows, std::size_t stride, int 
         out[j] = static_cast<std::uint8_t>(
             static_cast<std::uint16_t>(w0 * mid[j] + w1 * next[j] + half) >> kDownBits);
     } else {
-      for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
+      for (std::size_t j = 0; j < rowLen; ++j)
+        sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
       for (int k = 1; k < s.down.count[y]; ++k) {
         const std::uint16_t wk = w[k];
         const std::uint8_t* row = mid + stride * k;
-        for (std::size_t j = 0; j < rowLen; ++j) sums[j] = static_cast<std::uint16_t>(sums[j] + wk * row[j]);
+        for (std::size_t j = 0; j < rowLen; ++j)
+          sums[j] = static_cast<std::uint16_t>(sums[j] + wk * row[j]);
       }
-      for (std::size_t j = 0; j < rowLen; ++j) out[j] = static_cast<std::uint8_t>(sums[j] >> kDownBits);
+      for (std::size_t j = 0; j < rowLen; ++j)
+        out[j] = static_cast<std::uint8_t>(sums[j] >> kDownBits);
     }
   }
 }
@@ -128,7 +131,6 @@ bool Overlap(Canvas a, Canvas b) {
   const std::less<const Colour*> before;  // a total order even for unrelated buffers
   return before(a.pixels, bEnd) && before(b.pixels, aEnd);
 }
-
 
 }  // namespace
 
@@ -184,6 +186,6 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
     }
   }
 
-  VerticalPass(s, reinterpret_cast<const std::uint8_t*>(s.middle.data()), rowLen, rowFirst,
-               rowLen, output);
+  VerticalPass(s, reinterpret_cast<const std::uint8_t*>(s.middle.data()), rowLen, rowFirst, rowLen,
+               output);
 }

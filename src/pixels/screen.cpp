@@ -28,7 +28,9 @@ Canvas ScreenCanvas() {
 void ClearScreen(Colour colour) {
   std::fill(g_screen.pixels.begin(), g_screen.pixels.end(), colour & 0xFFFFFF);
 }
-void DisplaySpriteOnScreen(int number, int x, int y) { DisplaySprite(ScreenCanvas(), number, x, y); }
+void DisplaySpriteOnScreen(int number, int x, int y) {
+  DisplaySprite(ScreenCanvas(), number, x, y);
+}
 void DisplaySpriteOnScreenTinted(int number, int x, int y, int intensity, Colour colour) {
   DisplaySpriteTinted(ScreenCanvas(), number, x, y, intensity, colour);
 }

@@ -15,7 +15,7 @@ struct ScreenBuffer {
 void CreateScreenBuffer(int width, int height);
 void ReleaseScreenBuffer();
 ScreenBuffer& TheScreen();
-Canvas ScreenCanvas();   // invalid canvas before CreateScreenBuffer
+Canvas ScreenCanvas();  // invalid canvas before CreateScreenBuffer
 void ClearScreen(Colour colour);
 // Shows a sprite on the screen's back buffer (see sprites.h).
 void DisplaySpriteOnScreen(int number, int x, int y);

@@ -65,8 +65,8 @@ std::vector<int> g_columns;  // per-call table of source columns (main thread on
 
 // The source rectangle shown in the box (bx, by, bw, bh), mirrored as asked.
 template <class Paint>
-void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, bool flipX,
-             bool flipY, Paint paint) {
+void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, bool flipX, bool flipY,
+             Paint paint) {
   const ClipResult c = ClipRect(target.width, target.height, bx, by, bw, bh);
   if (c.Empty()) return;
   const bool straight = !flipX && bw == s.srcW;  // columns map one to one

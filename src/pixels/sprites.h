@@ -17,11 +17,11 @@ struct SpriteCorner {
 };
 
 struct Sprite {
-  int width = 0;   // own size, as made or loaded
+  int width = 0;  // own size, as made or loaded
   int height = 0;
-  std::vector<Colour> pixels;       // width * height
-  std::vector<std::uint8_t> opaque; // 1 where the pixel is shown, 0 where transparent
-  Colour transparent = 0;           // black unless set
+  std::vector<Colour> pixels;                  // width * height
+  std::vector<std::uint8_t> opaque;            // 1 where the pixel is shown, 0 where transparent
+  Colour transparent = 0;                      // black unless set
   int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // source rectangle
   int displayW = 0, displayH = 0;              // display size
   bool transformed = false;

@@ -46,7 +46,6 @@ bool CopyToSurface(Canvas source, SurfaceFormat format, std::uint8_t* surface, i
       if (pitch < source.width * 2) return false;
       CopyRows<std::uint16_t, ToX1R5G5B5>(source, surface, pitch);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -63,7 +63,9 @@ namespace {
 using K = PlatformCall::Kind;
 using Calls = std::vector<K>;
 
-constexpr ScriptedKey AtEvent(int count, int key) { return {ScriptedKey::LauncherEvent, count, key}; }
+constexpr ScriptedKey AtEvent(int count, int key) {
+  return {ScriptedKey::LauncherEvent, count, key};
+}
 constexpr ScriptedKey AtFrame(int count, int key) { return {ScriptedKey::DemoFrame, count, key}; }
 
 // What every way out does last, in this order.
@@ -82,10 +84,9 @@ Calls Join(std::initializer_list<Calls> parts) {
 
 std::string Names(const Calls& calls) {
   static const char* const kNames[] = {
-      "Flip",         "SoundSystem", "LoadSound", "StartSound", "DispatchEvent",
-      "ReleaseSound", "OpenLauncher", "CloseLauncher", "ListModes", "Ask",
-      "OpenWindowed", "OpenFull",    "CullMode",  "CloseScreen", "Exit",
-      "PlayMusic",    "SetVolume",   "StopMusic"};
+      "Flip",         "SoundSystem",   "LoadSound", "StartSound", "DispatchEvent", "ReleaseSound",
+      "OpenLauncher", "CloseLauncher", "ListModes", "Ask",        "OpenWindowed",  "OpenFull",
+      "CullMode",     "CloseScreen",   "Exit",      "PlayMusic",  "SetVolume",     "StopMusic"};
   std::string s;
   for (K k : calls) s += std::string(kNames[k]) + " ";
   return s;
@@ -104,33 +105,85 @@ struct Case {
   bool answerYes;
   bool windowedOpens;
   Calls expected;
-  int frames;          // demo frames shown, -1 when the demo never started
-  int screenYOffset;   // as the demo drew, when it started
+  int frames;         // demo frames shown, -1 when the demo never started
+  int screenYOffset;  // as the demo drew, when it started
 };
 
 const Case kCases[] = {
-    {"Escape in the launcher", {AtEvent(3, kKeyEscape)}, true, true, true,
-     Join({kLauncher, kTeardown}), -1, 0},
-    {"F2 then Escape in the demo", {AtEvent(2, kKeyF2), AtFrame(5, kKeyEscape)}, true, true, true,
-     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}), 5, 0},
-    {"F1 with the mode offered", {AtEvent(1, kKeyF1), AtFrame(3, kKeyEscape)}, true, true, true,
-     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::OpenFull}, kDemo, kTeardown}), 3, 40},
-    {"F1 refused, Sorry answered Yes", {AtEvent(1, kKeyF1), AtFrame(2, kKeyEscape)}, false, true, true,
-     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::Ask, K::OpenFull}, kDemo, kTeardown}), 2, 40},
-    {"F1 refused, Sorry answered No", {AtEvent(1, kKeyF1)}, false, false, true,
-     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::Ask}, kTeardown}), -1, 0},
-    {"F2 with a window that cannot open", {AtEvent(1, kKeyF2)}, true, true, false,
-     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kTeardown}), -1, 0},
+    {"Escape in the launcher",
+     {AtEvent(3, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kTeardown}),
+     -1,
+     0},
+    {"F2 then Escape in the demo",
+     {AtEvent(2, kKeyF2), AtFrame(5, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}),
+     5,
+     0},
+    {"F1 with the mode offered",
+     {AtEvent(1, kKeyF1), AtFrame(3, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::OpenFull}, kDemo, kTeardown}),
+     3,
+     40},
+    {"F1 refused, Sorry answered Yes",
+     {AtEvent(1, kKeyF1), AtFrame(2, kKeyEscape)},
+     false,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::Ask, K::OpenFull}, kDemo, kTeardown}),
+     2,
+     40},
+    {"F1 refused, Sorry answered No",
+     {AtEvent(1, kKeyF1)},
+     false,
+     false,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::Ask}, kTeardown}),
+     -1,
+     0},
+    {"F2 with a window that cannot open",
+     {AtEvent(1, kKeyF2)},
+     true,
+     true,
+     false,
+     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kTeardown}),
+     -1,
+     0},
     // The frame loop asks for Escape alone: F1 and F2 change nothing there.
     {"F1 and F2 in the demo are ignored",
-     {AtEvent(1, kKeyF2), AtFrame(1, kKeyF1), AtFrame(2, kKeyF2), AtFrame(4, kKeyEscape)}, true, true, true,
-     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}), 4, 0},
+     {AtEvent(1, kKeyF2), AtFrame(1, kKeyF1), AtFrame(2, kKeyF2), AtFrame(4, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}),
+     4,
+     0},
     // One event with several keys down: F1 is asked first, then F2, then Escape.
-    {"F1 before F2 and Escape", {AtEvent(2, kKeyEscape), AtEvent(2, kKeyF2), AtEvent(2, kKeyF1),
-      AtFrame(1, kKeyEscape)}, true, true, true,
-     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::OpenFull}, kDemo, kTeardown}), 1, 40},
-    {"F2 before Escape", {AtEvent(1, kKeyEscape), AtEvent(1, kKeyF2), AtFrame(1, kKeyEscape)}, true,
-     true, true, Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}), 1, 0},
+    {"F1 before F2 and Escape",
+     {AtEvent(2, kKeyEscape), AtEvent(2, kKeyF2), AtEvent(2, kKeyF1), AtFrame(1, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::ListModes, K::OpenFull}, kDemo, kTeardown}),
+     1,
+     40},
+    {"F2 before Escape",
+     {AtEvent(1, kKeyEscape), AtEvent(1, kKeyF2), AtFrame(1, kKeyEscape)},
+     true,
+     true,
+     true,
+     Join({kLauncher, kLeaveLauncher, {K::OpenWindowed}, kDemo, kTeardown}),
+     1,
+     0},
 };
 
 class ProgramTest : public ::testing::TestWithParam<Case> {
@@ -150,7 +203,8 @@ class ProgramTest : public ::testing::TestWithParam<Case> {
 TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
   const Case& c = GetParam();
   Fake().keys = c.keys;
-  if (!c.displayOffersMode) Fake().modes = {{640, 480, 32, 75}, {640, 480, 16, 60}, {800, 600, 32, 60}};
+  if (!c.displayOffersMode)
+    Fake().modes = {{640, 480, 32, 75}, {640, 480, 16, 60}, {800, 600, 32, 60}};
   Fake().answerYes = c.answerYes;
   Fake().windowedOpens = c.windowedOpens;
 

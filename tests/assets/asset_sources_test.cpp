@@ -14,7 +14,8 @@ namespace {
 TEST(GlyphFontSource, ReadsGlyphGridsAndSkipsCommentsAndBlankLines) {
   GlyphFont font;
   std::string error;
-  ASSERT_TRUE(ParseGlyphFont("// a comment\n\nglyph A\nX.\n.X\n\nglyph ;\nXX\r\n", &font, &error)) << error;
+  ASSERT_TRUE(ParseGlyphFont("// a comment\n\nglyph A\nX.\n.X\n\nglyph ;\nXX\r\n", &font, &error))
+      << error;
   ASSERT_EQ(font.size(), 2u);
   const Glyph& a = font.at('A');
   EXPECT_EQ(a.width, 2);
@@ -94,7 +95,7 @@ TEST(TextSource, RefusesTextsThatBreakTheirRules) {
 }
 
 TEST(TextSource, CreditLinesAreCheckedAgainstTheirRoles) {
-  const std::vector<std::string> good = {"THE BYTE OWLS", "DISKMAG INTRO", "CODE: DR. NYBBLE. ZAP",
+  const std::vector<std::string> good = {"THE BYTE OWLS", "DISKMAG INTRO",  "CODE: DR. NYBBLE. ZAP",
                                          "GFX: KIWI",     "MUSIC: JINGLES", "RELEASED: JUNE 1990"};
   std::string error;
   EXPECT_TRUE(CheckCreditLines(good, &error)) << error;
@@ -126,11 +127,13 @@ TEST(BmpEncoder, EveryDepthReadsBackThroughTheProgramsDecoder) {
     for (int width : {1, 3, 7, 9, 33}) {
       SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
       std::vector<Colour> palette;
-      for (int i = 0; i < (bits == 24 ? 0 : 1 << bits); ++i) palette.push_back(Rgb(i * 13, 255 - i * 7, i * 3));
+      for (int i = 0; i < (bits == 24 ? 0 : 1 << bits); ++i)
+        palette.push_back(Rgb(i * 13, 255 - i * 7, i * 3));
       Picture p(width, 5, bits, palette);
       for (int y = 0; y < 5; ++y)
         for (int x = 0; x < width; ++x)
-          p.At(x, y) = bits == 24 ? Rgb(x * 7, y * 50, x + y) : static_cast<std::uint32_t>((x * 3 + y) % (1 << bits));
+          p.At(x, y) = bits == 24 ? Rgb(x * 7, y * 50, x + y)
+                                  : static_cast<std::uint32_t>((x * 3 + y) % (1 << bits));
       const Bytes file = EncodeBmp(p);
       BmpInfo info;
       std::vector<Colour> pixels;

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 namespace {
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+}
 }  // namespace
 
 StoredBmp ReadStoredBmp(const Asset& a) {

@@ -25,5 +25,7 @@ inline bool RowIsUniform(const Image& image, int y) {
     if (image.pixels[y * image.width + x] != image.pixels[y * image.width]) return false;
   return true;
 }
-inline Colour PixelAt(const Image& image, int x, int y) { return image.pixels[y * image.width + x]; }
+inline Colour PixelAt(const Image& image, int x, int y) {
+  return image.pixels[y * image.width + x];
+}
 std::string ColourText(Colour c);

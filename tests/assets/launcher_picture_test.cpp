@@ -109,7 +109,9 @@ TEST_F(LauncherPicture, LabelIsFlatLightGreyWithFiveRedRuledLines) {
 TEST_F(LauncherPicture, BannerAboveTheLabelIsAWhiteBandInARedFrameWithDarkRedLetters) {
   const Rect banner{259, 94, 522, 113};
   auto red = [](Colour c) { return RedOf(c) >= 150 && GreenOf(c) < 60 && BlueOf(c) < 60; };
-  auto darkRed = [](Colour c) { return RedOf(c) >= 90 && RedOf(c) < 160 && GreenOf(c) < 30 && BlueOf(c) < 30; };
+  auto darkRed = [](Colour c) {
+    return RedOf(c) >= 90 && RedOf(c) < 160 && GreenOf(c) < 30 && BlueOf(c) < 30;
+  };
   for (int x = banner.x0; x <= banner.x1; ++x) {
     EXPECT_TRUE(red(At(x, banner.y0))) << x;
     EXPECT_TRUE(red(At(x, banner.y1))) << x;
@@ -139,7 +141,8 @@ TEST_F(LauncherPicture, MonitorsAreGreyWithBlackScreensOverTheMeterRectangles) {
         if (x >= screen.x0 && x <= screen.x1 && y >= screen.y0 && y <= screen.y1) continue;
         const Colour c = At(x, y);
         if (c == kMagenta) continue;
-        const int spread = std::max({RedOf(c), GreenOf(c), BlueOf(c)}) - std::min({RedOf(c), GreenOf(c), BlueOf(c)});
+        const int spread = std::max({RedOf(c), GreenOf(c), BlueOf(c)}) -
+                           std::min({RedOf(c), GreenOf(c), BlueOf(c)});
         (spread <= 16 && RedOf(c) >= 60 && RedOf(c) <= 250 ? grey : other) += 1;
       }
     EXPECT_GT(grey, 20 * other) << "the frame is grey but for a few small parts";
@@ -165,9 +168,12 @@ TEST_F(LauncherPicture, ShutterIsMetalWithALandscapeWindow) {
       if (x <= 290 && y >= 402) continue;  // the notch
       const Colour c = At(x, y);
       ASSERT_NE(c, kMagenta) << x << "," << y;
-      const int spread = std::max({RedOf(c), GreenOf(c), BlueOf(c)}) - std::min({RedOf(c), GreenOf(c), BlueOf(c)});
-      if (spread <= 16) ++metal;
-      else ++colourful;
+      const int spread =
+          std::max({RedOf(c), GreenOf(c), BlueOf(c)}) - std::min({RedOf(c), GreenOf(c), BlueOf(c)});
+      if (spread <= 16)
+        ++metal;
+      else
+        ++colourful;
       if (BlueOf(c) > RedOf(c) + 40 && BlueOf(c) > GreenOf(c) + 20) ++blueSky;
       if (GreenOf(c) > RedOf(c) + 40 && GreenOf(c) > BlueOf(c) + 40) ++green;
     }

@@ -18,9 +18,14 @@ struct PictureCase {
   std::vector<Colour> palette;  // the entries that are fixed; empty for 24-bit
 };
 
-const std::vector<Colour> kTitlePalette = {Rgb(132, 0, 0), Rgb(231, 231, 231), kWhite, kWhite, kWhite, kWhite,
-                                           kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
-                                           kWhite};
+const std::vector<Colour> kTitlePalette = {Rgb(132, 0, 0), Rgb(231, 231, 231),
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite,
+                                           kWhite,         kWhite};
 
 const PictureCase kPictures[] = {
     {AssetId::LauncherPicture, 798, 405, 24, {}},
@@ -73,8 +78,11 @@ TEST(PictureAssets, LevelGradientRunsFromRedAtTheTopThroughYellowGreenAndCyan) {
     int first, last;
     Colour colour;
   };
-  const Stop stops[] = {{0, 0, Rgb(255, 8, 0)},     {38, 40, Rgb(255, 255, 0)}, {72, 74, Rgb(8, 255, 0)},
-                        {105, 107, Rgb(0, 255, 255)}, {111, 111, Rgb(0, 222, 255)}};
+  const Stop stops[] = {{0, 0, Rgb(255, 8, 0)},
+                        {38, 40, Rgb(255, 255, 0)},
+                        {72, 74, Rgb(8, 255, 0)},
+                        {105, 107, Rgb(0, 255, 255)},
+                        {111, 111, Rgb(0, 222, 255)}};
   for (const Stop& s : stops)
     for (int y = s.first; y <= s.last; ++y)
       EXPECT_EQ(ColourText(PixelAt(*g, 2, y)), ColourText(s.colour)) << "row " << y;
@@ -95,7 +103,8 @@ TEST(PictureAssets, LevelGradientRunsFromRedAtTheTopThroughYellowGreenAndCyan) {
 }
 
 // Which cells of a font hold ink, and whether anything strays outside them.
-std::set<int> InkedCells(const Image& image, int firstColumn, int cellWidth, int cells, Colour paper) {
+std::set<int> InkedCells(const Image& image, int firstColumn, int cellWidth, int cells,
+                         Colour paper) {
   std::set<int> inked;
   for (int n = 0; n < cells; ++n)
     for (int y = 0; y < image.height; ++y)
@@ -115,7 +124,8 @@ TEST(PictureAssets, TitleFontHasGlyphsExactlyForItsCharacterSetAtTheCellsLeftEdg
   ASSERT_NE(f, nullptr);
   const Colour ink = Rgb(132, 0, 0), paper = Rgb(231, 231, 231);
   for (Colour c : f->pixels) ASSERT_TRUE(c == ink || c == paper) << ColourText(c);
-  EXPECT_EQ(InkedCells(*f, 0, 16, 59, paper), CellsOf("!'(),-.0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  EXPECT_EQ(InkedCells(*f, 0, 16, 59, paper),
+            CellsOf("!'(),-.0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
   for (int y = 0; y < 14; ++y) {
     EXPECT_EQ(PixelAt(*f, 944, y), paper);
     EXPECT_EQ(PixelAt(*f, 945, y), paper);
@@ -125,7 +135,8 @@ TEST(PictureAssets, TitleFontHasGlyphsExactlyForItsCharacterSetAtTheCellsLeftEdg
     bool leftEdge = false;
     for (int y = 0; y < 14; ++y) {
       leftEdge = leftEdge || PixelAt(*f, 16 * n, y) == ink;
-      for (int x = 14; x < 16; ++x) EXPECT_EQ(PixelAt(*f, 16 * n + x, y), paper) << "wider than 14: " << c;
+      for (int x = 14; x < 16; ++x)
+        EXPECT_EQ(PixelAt(*f, 16 * n + x, y), paper) << "wider than 14: " << c;
     }
     if (std::isalnum(static_cast<unsigned char>(c))) {
       EXPECT_TRUE(leftEdge) << c << " does not start at column 0";
@@ -184,15 +195,42 @@ TEST(PictureAssets, BarsCarryTheirBandColourInEveryRowOfEachBand) {
     std::vector<Band> bands;
   };
   const BarCase bars[] = {
-      {AssetId::RedBarPicture, 0,
-       {{0, 0, 0}, {1, 4, 1}, {5, 8, 2}, {9, 13, 3}, {14, 17, 4}, {18, 22, 5}, {23, 26, 4}, {27, 30, 3},
-        {31, 35, 2}, {36, 39, 1}, {40, 40, 0}}},
-      {AssetId::GreenBarPicture, 1,
-       {{0, 4, 1}, {5, 8, 2}, {9, 13, 3}, {14, 17, 4}, {18, 21, 5}, {22, 26, 4}, {27, 30, 3}, {31, 35, 2},
+      {AssetId::RedBarPicture,
+       0,
+       {{0, 0, 0},
+        {1, 4, 1},
+        {5, 8, 2},
+        {9, 13, 3},
+        {14, 17, 4},
+        {18, 22, 5},
+        {23, 26, 4},
+        {27, 30, 3},
+        {31, 35, 2},
+        {36, 39, 1},
+        {40, 40, 0}}},
+      {AssetId::GreenBarPicture,
+       1,
+       {{0, 4, 1},
+        {5, 8, 2},
+        {9, 13, 3},
+        {14, 17, 4},
+        {18, 21, 5},
+        {22, 26, 4},
+        {27, 30, 3},
+        {31, 35, 2},
         {36, 39, 1}}},
-      {AssetId::BlueBarPicture, 2,
-       {{0, 3, 1}, {4, 8, 2}, {9, 12, 3}, {13, 16, 4}, {17, 21, 5}, {22, 25, 4}, {26, 30, 3}, {31, 34, 2},
-        {35, 38, 1}, {39, 39, 0}}},
+      {AssetId::BlueBarPicture,
+       2,
+       {{0, 3, 1},
+        {4, 8, 2},
+        {9, 12, 3},
+        {13, 16, 4},
+        {17, 21, 5},
+        {22, 25, 4},
+        {26, 30, 3},
+        {31, 34, 2},
+        {35, 38, 1},
+        {39, 39, 0}}},
   };
   for (const BarCase& bar : bars) {
     SCOPED_TRACE(AssetFileName(bar.id));
@@ -202,7 +240,8 @@ TEST(PictureAssets, BarsCarryTheirBandColourInEveryRowOfEachBand) {
     for (const Band& band : bar.bands)
       for (int y = band.first; y <= band.last; ++y) {
         const int v = 33 * band.level;
-        const Colour want = Rgb(bar.channel == 0 ? v : 0, bar.channel == 1 ? v : 0, bar.channel == 2 ? v : 0);
+        const Colour want =
+            Rgb(bar.channel == 0 ? v : 0, bar.channel == 1 ? v : 0, bar.channel == 2 ? v : 0);
         EXPECT_TRUE(RowIsUniform(*image, y)) << "row " << y;
         EXPECT_EQ(ColourText(PixelAt(*image, 0, y)), ColourText(want)) << "row " << y;
       }

@@ -23,14 +23,17 @@ std::vector<char> ReadAll(const fs::path& path) {
 TEST(RegenerateAssets, MakeAssetsReproducesEveryBuiltFileByteForByte) {
   const fs::path out = fs::temp_directory_path() / ("make_assets_" + std::to_string(::getpid()));
   fs::create_directories(out);
-  const std::string command = std::string("\"") + MAKE_ASSETS_PATH + "\" \"" + out.string() + "\" > /dev/null";
+  const std::string command =
+      std::string("\"") + MAKE_ASSETS_PATH + "\" \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   std::set<std::string> made;
-  for (const auto& entry : fs::directory_iterator(out)) made.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out))
+    made.insert(entry.path().filename().string());
   // Everything in assets/built is made here except the icon and the music and
   // library files, which have builders of their own.
-  const std::set<std::string> elsewhere = {"program.ico", "launcher_music.ice", "demo_music.ice", "replay.dll"};
+  const std::set<std::string> elsewhere = {"program.ico", "launcher_music.ice", "demo_music.ice",
+                                           "replay.dll"};
   std::set<std::string> committed;
   for (const auto& entry : fs::directory_iterator(DEMO_ASSET_BUILT_DIR)) {
     const std::string name = entry.path().filename().string();

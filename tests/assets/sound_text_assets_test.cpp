@@ -9,7 +9,9 @@
 
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+}
 int U16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
 TEST(SoundAssets, WavHeadersHoldThePcmFieldsAndSampleCounts) {
@@ -100,7 +102,8 @@ TEST(TextAssets, UTF16WithoutMarkOrEndingZeroOfTheirFixedLengthAndCharacters) {
     EXPECT_EQ(AssetTextLength(c.id), c.length);
     for (std::size_t i = 1; i < a.size; i += 2) ASSERT_EQ(a.data[i], 0) << "high byte at " << i;
     const std::string text = Ascii(c.id);
-    for (char ch : text) EXPECT_NE(c.characters.find(ch), std::string::npos) << "character '" << ch << "'";
+    for (char ch : text)
+      EXPECT_NE(c.characters.find(ch), std::string::npos) << "character '" << ch << "'";
     if (c.length < 30) {  // a credit line is centred by its length: no stray spaces
       EXPECT_NE(text.front(), ' ');
       EXPECT_NE(text.back(), ' ');

@@ -59,7 +59,9 @@ struct GradientCase {
 };
 
 // Readable case names in test listings and CTest.
-void PrintTo(const GradientCase& c, std::ostream* os) { *os << "before=" << c.before << ",used=" << c.used; }
+void PrintTo(const GradientCase& c, std::ostream* os) {
+  *os << "before=" << c.before << ",used=" << c.used;
+}
 
 class GradientScroll : public testing::TestWithParam<GradientCase> {};
 

@@ -38,7 +38,8 @@ struct SliceCase {
 void PrintTo(const SliceCase& c, std::ostream* os) {
   std::string text;
   for (char16_t ch : c.text) text += ch == u' ' ? '_' : static_cast<char>(ch);
-  *os << "offset=" << c.offset << ",text=" << text << (c.oddSlicesSolid ? ",odd_solid" : ",even_solid");
+  *os << "offset=" << c.offset << ",text=" << text
+      << (c.oddSlicesSolid ? ",odd_solid" : ",even_solid");
 }
 
 class ScrollinesColumns : public testing::TestWithParam<SliceCase> {};

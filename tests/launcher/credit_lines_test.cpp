@@ -50,15 +50,15 @@ struct LinePlace {
   int length, baseRow, firstColumn, lastColumn, top, bottom;
 };
 constexpr LinePlace kLines[] = {
-    {13, 137, 316, 464, 127, 136}, {13, 164, 316, 464, 154, 163},
-    {21, 191, 270, 509, 181, 190}, {9, 218, 339, 441, 208, 217},
-    {14, 245, 310, 469, 235, 244}, {19, 268, 282, 498, 258, 267},
+    {13, 137, 316, 464, 127, 136}, {13, 164, 316, 464, 154, 163}, {21, 191, 270, 509, 181, 190},
+    {9, 218, 339, 441, 208, 217},  {14, 245, 310, 469, 235, 244}, {19, 268, 282, 498, 258, 267},
 };
 
 void ExpectLineAt(const LinePlace& line, const std::string& what,
                   std::pair<int, int> (*changed)(int)) {
   for (int y = line.top; y <= line.bottom; ++y)
-    EXPECT_EQ(changed(y), std::make_pair(line.firstColumn, line.lastColumn)) << what << ", row " << y;
+    EXPECT_EQ(changed(y), std::make_pair(line.firstColumn, line.lastColumn))
+        << what << ", row " << y;
   EXPECT_EQ(changed(line.top - 1).first, -1) << what << ": row above the cells";
   EXPECT_EQ(changed(line.bottom + 1).first, -1) << what << ": row below the cells";
 }
@@ -86,10 +86,20 @@ TEST_F(CreditLines, EachCharacterComesFromItsFontColumns) {
     int sourceColumn;
   };
   const Case cases[] = {
-      {u" ", 0},   {u".", 160}, {u"0", 183}, {u"1", 194}, {u"9", 286}, {u":", 297},
-      {u"A", 377}, {u"Z", 663}, {u"a", 377}, {u"z", 663},
+      {u" ", 0},
+      {u".", 160},
+      {u"0", 183},
+      {u"1", 194},
+      {u"9", 286},
+      {u":", 297},
+      {u"A", 377},
+      {u"Z", 663},
+      {u"a", 377},
+      {u"z", 663},
       // Characters the font does not hold are drawn as a space.
-      {u"[", 0},   {u"\x01", 0}, {u"\x00e9", 0},
+      {u"[", 0},
+      {u"\x01", 0},
+      {u"\x00e9", 0},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -138,7 +148,8 @@ TEST_F(CreditLines, OurSixCreditTextsStandAtTheirPlaces) {
   for (int k = 0; k < 6; ++k)
     EXPECT_EQ(AssetTextLength(texts[k]), kLines[k].length) << "credit line " << k + 1;
   DrawCreditLines();
-  for (int k = 0; k < 6; ++k) ExpectLineAt(kLines[k], "credit line " + std::to_string(k + 1), ChangedColumns);
+  for (int k = 0; k < 6; ++k)
+    ExpectLineAt(kLines[k], "credit line " + std::to_string(k + 1), ChangedColumns);
 }
 
 TEST(TitleFont, ShrinksToCellsThatTheLabelKeyNeverMatches) {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/launcher_window.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
 #include "pixels/images.h"
+#include "platform/launcher_window.h"
 
 // Stand-ins for the music binding and the launcher window, which the level
 // meters reach through these two functions.

@@ -21,7 +21,7 @@ inline pefile::Image Read(const std::string& machine, const std::string& name) {
 // Calls code of an x86-64 fixture, which uses the Microsoft convention.
 template <typename R, typename... Args>
 R CallX64(void* function, Args... args) {
-  using Fn = R(__attribute__((ms_abi)) *)(Args...);
+  using Fn = R(__attribute__((ms_abi))*)(Args...);
   return reinterpret_cast<Fn>(function)(args...);
 }
 

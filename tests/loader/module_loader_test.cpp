@@ -10,8 +10,8 @@
 #include <random>
 #include <set>
 
-#include "loader_fixtures.h"
 #include "loader/module_loader.h"
+#include "loader_fixtures.h"
 #include "recording_platform.h"
 
 namespace {
@@ -39,8 +39,8 @@ class LoaderTest : public ::testing::TestWithParam<std::string> {
   }
 
   InMemoryModule* Load(const pefile::Image& image, HookLog* log) {
-    return LoadModuleFromMemoryWithHooks(image.bytes.data(), fixtures::OpenHook, fixtures::ResolveHook,
-                                         fixtures::CloseHook, log);
+    return LoadModuleFromMemoryWithHooks(image.bytes.data(), fixtures::OpenHook,
+                                         fixtures::ResolveHook, fixtures::CloseHook, log);
   }
 
   // The address difference wrapped to the image's pointer width.
@@ -78,7 +78,8 @@ TEST_P(LoaderTest, PreferredBaseLeavesTheImageUnrelocated) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m->imageBase), image.imageBase);
   EXPECT_EQ(m->ntHeaders, m->imageBase + image.lfanew);
   for (const pefile::Section* s : ComparableSections(image)) {
-    EXPECT_EQ(0, std::memcmp(m->imageBase + s->virtualAddress, image.bytes.data() + s->rawPointer, s->rawSize))
+    EXPECT_EQ(0, std::memcmp(m->imageBase + s->virtualAddress, image.bytes.data() + s->rawPointer,
+                             s->rawSize))
         << s->name;
   }
   // The mapped headers keep the actual base and, per section, where it was placed.
@@ -90,7 +91,8 @@ TEST_P(LoaderTest, PreferredBaseLeavesTheImageUnrelocated) {
   ASSERT_NE(text, nullptr);
   std::uint32_t placed = 0;
   std::memcpy(&placed, m->imageBase + text->headerOffset + 8, 4);
-  EXPECT_EQ(placed, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m->imageBase + text->virtualAddress)));
+  EXPECT_EQ(placed, static_cast<std::uint32_t>(
+                        reinterpret_cast<std::uintptr_t>(m->imageBase + text->virtualAddress)));
   UnloadModule(m);
   ExpectNothingLeft(log);
 }
@@ -148,7 +150,8 @@ TEST_P(LoaderTest, ImageWithoutRelocationsKeepsItsAddressesAtAForeignBase) {
   ASSERT_NE(m, nullptr) << ModuleLastError();
   EXPECT_NE(reinterpret_cast<std::uintptr_t>(m->imageBase), image.imageBase);
   for (const pefile::Section* s : ComparableSections(image)) {
-    EXPECT_EQ(0, std::memcmp(m->imageBase + s->virtualAddress, image.bytes.data() + s->rawPointer, s->rawSize))
+    EXPECT_EQ(0, std::memcmp(m->imageBase + s->virtualAddress, image.bytes.data() + s->rawPointer,
+                             s->rawSize))
         << s->name;
   }
   UnloadModule(m);
@@ -243,17 +246,24 @@ TEST_P(LoaderTest, ExportLookupFailsForEveryKindOfBrokenExportTable) {
   };
   const Case cases[] = {
       {"no export directory",
-       [](pefile::Image& i) { i.Put<std::uint32_t>(i.optionalHeader + (i.wide ? 112 : 96) + 4, 0); }},
-      {"no names", [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 24, 0); }},
-      {"no functions", [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 20, 0); }},
+       [](pefile::Image& i) {
+         i.Put<std::uint32_t>(i.optionalHeader + (i.wide ? 112 : 96) + 4, 0);
+       }},
+      {"no names",
+       [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 24, 0); }},
+      {"no functions",
+       [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 20, 0); }},
       {"name's index past the functions",
        [](pefile::Image& i) {
          const std::size_t dir = i.Offset(i.DirectoryRva(0));
          const auto functions = i.At<std::uint32_t>(dir + 20);
-         i.Put<std::uint16_t>(i.Offset(i.At<std::uint32_t>(dir + 36)), static_cast<std::uint16_t>(functions));
+         i.Put<std::uint16_t>(i.Offset(i.At<std::uint32_t>(dir + 36)),
+                              static_cast<std::uint16_t>(functions));
        }},
       {"names table outside the image",
-       [](pefile::Image& i) { i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 32, i.sizeOfImage - 2); }},
+       [](pefile::Image& i) {
+         i.Put<std::uint32_t>(i.Offset(i.DirectoryRva(0)) + 32, i.sizeOfImage - 2);
+       }},
       {"export section not readable",
        [](pefile::Image& i) {
          const pefile::Section* edata = i.Find(".edata");
@@ -282,7 +292,8 @@ TEST_P(LoaderTest, DamagedImagesFailCleanlyOrLoadWhole) {
   const pefile::Image pristine = Fixture("full");
   std::vector<std::pair<std::size_t, std::size_t>> tables;  // file ranges of the walked tables
   for (const char* name : {".reloc", ".idata", ".edata"}) {
-    if (const pefile::Section* s = pristine.Find(name)) tables.push_back({s->rawPointer, s->rawSize});
+    if (const pefile::Section* s = pristine.Find(name))
+      tables.push_back({s->rawPointer, s->rawSize});
   }
   ASSERT_EQ(tables.size(), 3u);
   standin::CurrentSettings().runEntryPoints = false;  // damaged code is never run
@@ -337,8 +348,8 @@ TEST_P(LoaderTest, ImageShorterThanItsHeadersSayIsRefusedBeforeAnyAllocation) {
                              std::size_t{image.sizeOfHeaders - 1}, rawEnd - 1}) {
     SCOPED_TRACE(length);
     HookLog log;
-    EXPECT_EQ(LoadModuleFromMemorySized(image.bytes.data(), length, fixtures::OpenHook, fixtures::ResolveHook,
-                                        fixtures::CloseHook, &log),
+    EXPECT_EQ(LoadModuleFromMemorySized(image.bytes.data(), length, fixtures::OpenHook,
+                                        fixtures::ResolveHook, fixtures::CloseHook, &log),
               nullptr);
     EXPECT_EQ(ModuleLastError(), kErrorBadExeFormat);
     EXPECT_TRUE(standin::CallsOf(Op::ReserveRegion).empty());
@@ -372,11 +383,13 @@ TEST_P(LoaderTest, SectionsGetTheirTableProtectionAndDiscardableOnesAreDecommitt
     }
     const int index = ((s.characteristics >> 29) & 1) * 4 + ((s.characteristics >> 30) & 1) * 2 +
                       ((s.characteristics >> 31) & 1);
-    std::uint32_t protection = expectedTable[index] | ((s.characteristics & 0x04000000) ? 0x200 : 0);
+    std::uint32_t protection =
+        expectedTable[index] | ((s.characteristics & 0x04000000) ? 0x200 : 0);
     std::uint32_t size = s.rawSize;
     if (size == 0) {
-      size = (s.characteristics & 0x40) ? image.initializedData
-             : (s.characteristics & 0x80) ? image.uninitializedData : 0;
+      size = (s.characteristics & 0x40)   ? image.initializedData
+             : (s.characteristics & 0x80) ? image.uninitializedData
+                                          : 0;
     }
     if (size != 0) expectedProtects.push_back({Op::Protect, at, size, protection, 0});
   }
@@ -384,7 +397,8 @@ TEST_P(LoaderTest, SectionsGetTheirTableProtectionAndDiscardableOnesAreDecommitt
   auto same = [](const std::vector<standin::Call>& a, const std::vector<standin::Call>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i].address != b[i].address || a[i].size != b[i].size || a[i].value != b[i].value) return false;
+      if (a[i].address != b[i].address || a[i].size != b[i].size || a[i].value != b[i].value)
+        return false;
     }
     return true;
   };
@@ -399,7 +413,8 @@ TEST_P(LoaderTest, SectionWithoutRawDataGetsOneAlignmentOfZeros) {
   const pefile::Section* bss = image.Find(".bss");
   ASSERT_NE(bss, nullptr);
   ASSERT_EQ(bss->rawSize, 0u);
-  ASSERT_GT(bss->virtualSize, image.sectionAlignment) << "the section must reach past one alignment";
+  ASSERT_GT(bss->virtualSize, image.sectionAlignment)
+      << "the section must reach past one alignment";
   HookLog log;
   InMemoryModule* m = Load(image, &log);
   ASSERT_NE(m, nullptr) << ModuleLastError();
@@ -474,10 +489,11 @@ void NoChange(pefile::Image&, const std::string&) {}
 void NoArrangement(standin::Settings&, HookLog&, const std::string&) {}
 
 const FailureCase kFailures[] = {
-    {"MZ missing", "full", [](pefile::Image& i, const std::string&) { i.bytes[0] = 'X'; }, NoArrangement,
-     kErrorBadExeFormat, true},
-    {"PE signature missing", "full", [](pefile::Image& i, const std::string&) { i.bytes[i.lfanew + 1] = 'X'; },
+    {"MZ missing", "full", [](pefile::Image& i, const std::string&) { i.bytes[0] = 'X'; },
      NoArrangement, kErrorBadExeFormat, true},
+    {"PE signature missing", "full",
+     [](pefile::Image& i, const std::string&) { i.bytes[i.lfanew + 1] = 'X'; }, NoArrangement,
+     kErrorBadExeFormat, true},
     {"layout of the other machine", "full", NoChange,
      [](standin::Settings& s, HookLog&, const std::string& machine) {
        s.imageMagic = machine == "x86_64" ? kPe32Magic : kPe32PlusMagic;
@@ -490,19 +506,22 @@ const FailureCase kFailures[] = {
      },
      NoArrangement, kErrorBadExeFormat, true},
     {"no region anywhere", "full", NoChange,
-     [](standin::Settings& s, HookLog&, const std::string&) { s.refusePreferredBase = s.refuseAnyBase = true; },
+     [](standin::Settings& s, HookLog&, const std::string&) {
+       s.refusePreferredBase = s.refuseAnyBase = true;
+     },
      kErrorOutOfMemory, false},
     {"record not allocated", "full", NoChange,
-     [](standin::Settings& s, HookLog&, const std::string&) { s.failRecord = true; }, kErrorOutOfMemory, false},
+     [](standin::Settings& s, HookLog&, const std::string&) { s.failRecord = true; },
+     kErrorOutOfMemory, false},
     {"imported library not opened", "full", NoChange,
-     [](standin::Settings&, HookLog& log, const std::string&) { log.refuseOpen = true; }, kErrorModNotFound,
-     false},
+     [](standin::Settings&, HookLog& log, const std::string&) { log.refuseOpen = true; },
+     kErrorModNotFound, false},
     {"library list cannot grow", "full", NoChange,
-     [](standin::Settings& s, HookLog&, const std::string&) { s.failArrayGrowth = true; }, kErrorOutOfMemory,
-     false},
+     [](standin::Settings& s, HookLog&, const std::string&) { s.failArrayGrowth = true; },
+     kErrorOutOfMemory, false},
     {"imported symbol not resolved", "full", NoChange,
-     [](standin::Settings&, HookLog& log, const std::string&) { log.refuseOrdinal = 7; }, kErrorProcNotFound,
-     false},
+     [](standin::Settings&, HookLog& log, const std::string&) { log.refuseOrdinal = 7; },
+     kErrorProcNotFound, false},
     {"entry point refuses the attach", "refuse", NoChange,
      [](standin::Settings& s, HookLog&, const std::string&) { s.simulatedEntryResult = 0; },
      kErrorDllInitFailed, false},
@@ -533,7 +552,8 @@ TEST_P(LoaderTest, EveryFailureLeavesItsCodeAndNothingBehind) {
       EXPECT_TRUE(standin::CallsOf(Op::AllocateRecord).empty());
     }
     // No detach for an image whose attach failed or never happened.
-    for (const standin::Call& call : standin::CallsOf(Op::CallEntryPoint)) EXPECT_EQ(call.value, 1u);
+    for (const standin::Call& call : standin::CallsOf(Op::CallEntryPoint))
+      EXPECT_EQ(call.value, 1u);
   }
 }
 
@@ -551,6 +571,8 @@ TEST_P(LoaderTest, RefusedAttachIsNotCalledAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMachines, LoaderTest, ::testing::Values("i686", "x86_64"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace

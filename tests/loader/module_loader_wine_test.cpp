@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "music/binding.h"
 #include "loader/module_loader.h"
+#include "music/binding.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::vector<std::uint8_t> ReadFixture(const char* name) {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     std::uint8_t buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(f);
   }
   Check(!bytes.empty(), std::string("fixture ") + name + " read from " + path);
@@ -78,7 +79,8 @@ std::string Describe(const std::vector<int>& notes) {
   return text.append(" }");
 }
 
-void CheckNotes(const Provider& provider, const std::vector<int>& expected, const std::string& what) {
+void CheckNotes(const Provider& provider, const std::vector<int>& expected,
+                const std::string& what) {
   const std::vector<int> notes = provider.Notes();
   std::string line = what;
   line.append(": notes ").append(Describe(notes)).append(", expected ").append(Describe(expected));
@@ -102,7 +104,8 @@ void MapAtPreferredBase(const Provider& provider, const std::vector<std::uint8_t
   InMemoryModule* m = LoadModuleFromMemory(full.data());
   Check(m != nullptr, "full fixture maps" + ErrorText(m));
   if (m == nullptr) return;
-  Check(reinterpret_cast<std::uintptr_t>(m->imageBase) == PreferredBase(full), "full fixture sits at its preferred base");
+  Check(reinterpret_cast<std::uintptr_t>(m->imageBase) == PreferredBase(full),
+        "full fixture sits at its preferred base");
   Check(m->attached == 1, "entry point accepted the attach");
   CheckNotes(provider, {101}, "attach seen");
   auto attachCount = Export<int (*)()>(m, "AttachCount");
@@ -111,12 +114,15 @@ void MapAtPreferredBase(const Provider& provider, const std::vector<std::uint8_t
   auto value = Export<int (*)()>(m, "value");
   auto zeroedSum = Export<int (*)()>(m, "ZeroedSum");
   Check(attachCount && attachCount() == 1, "AttachCount() is 1");
-  Check(compute && compute(5) == 20, "Compute(5) = 5 + 5 * 3 through imports by name and by ordinal");
-  Check(readTable && readTable(0) == 11 && readTable(1) == 22, "ReadTable reads through the pointer table");
+  Check(compute && compute(5) == 20,
+        "Compute(5) = 5 + 5 * 3 through imports by name and by ordinal");
+  Check(readTable && readTable(0) == 11 && readTable(1) == 22,
+        "ReadTable reads through the pointer table");
   Check(value && value() == 1, "\"value\" finds VALUE, the first of two names equal but for case");
   Check(zeroedSum && zeroedSum() == 0, "the section without raw data starts zero and is writable");
   DWORD state = 0;
-  Check(ProtectionAt(reinterpret_cast<void*>(compute), &state) == PAGE_EXECUTE_READ && state == MEM_COMMIT,
+  Check(ProtectionAt(reinterpret_cast<void*>(compute), &state) == PAGE_EXECUTE_READ &&
+            state == MEM_COMMIT,
         "code pages are PAGE_EXECUTE_READ");
   UnloadModule(m);
   CheckNotes(provider, {101, 100}, "attach and detach seen");
@@ -126,7 +132,8 @@ void MapAtPreferredBase(const Provider& provider, const std::vector<std::uint8_t
 
 void MapAtForeignBase(const Provider& provider, const std::vector<std::uint8_t>& full) {
   provider.clear();
-  void* blocker = VirtualAlloc(reinterpret_cast<void*>(PreferredBase(full)), 0x10000, MEM_RESERVE, PAGE_NOACCESS);
+  void* blocker = VirtualAlloc(reinterpret_cast<void*>(PreferredBase(full)), 0x10000, MEM_RESERVE,
+                               PAGE_NOACCESS);
   Check(blocker != nullptr, "preferred base taken by another reservation");
   InMemoryModule* m = LoadModuleFromMemory(full.data());
   Check(m != nullptr, "full fixture maps elsewhere" + ErrorText(m));
@@ -134,7 +141,8 @@ void MapAtForeignBase(const Provider& provider, const std::vector<std::uint8_t>&
     Check(m->imageBase != blocker, "full fixture was placed elsewhere");
     auto compute = Export<int (*)(int)>(m, "Compute");
     auto readTable = Export<int (*)(int)>(m, "ReadTable");
-    Check(readTable && readTable(0) == 11 && readTable(1) == 22, "relocated pointer table reads right");
+    Check(readTable && readTable(0) == 11 && readTable(1) == 22,
+          "relocated pointer table reads right");
     Check(compute && compute(7) == 28, "relocated code calls its imports");
     UnloadModule(m);
     CheckNotes(provider, {101, 100}, "attach and detach seen at the foreign base");
@@ -188,7 +196,8 @@ void FailuresAndSmallImages(const Provider& provider, const std::vector<std::uin
         "a missing library fails with ERROR_MOD_NOT_FOUND");
   Check(provider.Notes().empty(), "no entry point ran for the failed load");
 
-  Check(FindModuleExport(nullptr, "x") == nullptr && GetLastError() == 127, "lookup without a module: 127");
+  Check(FindModuleExport(nullptr, "x") == nullptr && GetLastError() == 127,
+        "lookup without a module: 127");
   Check(UnloadModule(nullptr) == 0, "UnloadModule(NULL) returns 0");
 }
 
@@ -205,7 +214,8 @@ void DriveTheBinding(const Provider& provider) {
   Check(VRELGetVU(2) == 32, "binding: level export answers through VRELGetVU");
   VRELStop();
   Check(VRELGetVU(2) == 0, "binding: level 0 after the stop");
-  CheckNotes(provider, {101, 2003, 12, 'I', 3100, 4000, 100}, "binding: attach, play, volume, stop, detach");
+  CheckNotes(provider, {101, 2003, 12, 'I', 3100, 4000, 100},
+             "binding: attach, play, volume, stop, detach");
 
   provider.clear();
   VRELPlay(music, sizeof music, 7);
@@ -236,9 +246,12 @@ int main() {
   provider.module = LoadLibraryA("fixture_provider.dll");
   Check(provider.module != nullptr, "fixture_provider.dll loads");
   if (provider.module == nullptr) return 1;
-  provider.count = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderNoteCount")));
-  provider.at = reinterpret_cast<int (*)(int)>(reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderNoteAt")));
-  provider.clear = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderClearNotes")));
+  provider.count = reinterpret_cast<int (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderNoteCount")));
+  provider.at = reinterpret_cast<int (*)(int)>(
+      reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderNoteAt")));
+  provider.clear = reinterpret_cast<void (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(provider.module, "ProviderClearNotes")));
   if (!provider.count || !provider.at || !provider.clear) {
     Check(false, "provider exports found");
     return 1;

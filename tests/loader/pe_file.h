@@ -108,7 +108,8 @@ struct Image {
     const std::size_t names = Offset(At<std::uint32_t>(dir + 32));
     const std::size_t ordinals = Offset(At<std::uint32_t>(dir + 36));
     for (std::uint32_t i = 0; i < nameCount; ++i) {
-      const char* name = reinterpret_cast<const char*>(bytes.data() + Offset(At<std::uint32_t>(names + 4 * i)));
+      const char* name =
+          reinterpret_cast<const char*>(bytes.data() + Offset(At<std::uint32_t>(names + 4 * i)));
       const auto index = At<std::uint16_t>(ordinals + 2 * i);
       found.push_back({name, At<std::uint32_t>(functions + 4 * index)});
     }
@@ -130,7 +131,8 @@ inline Image Read(const std::string& path) {
   image.optionalHeader = nt + 24;
   const std::size_t opt = image.optionalHeader;
   image.wide = image.At<std::uint16_t>(opt) == 0x20B;
-  image.imageBase = image.wide ? image.At<std::uint64_t>(opt + 24) : image.At<std::uint32_t>(opt + 28);
+  image.imageBase =
+      image.wide ? image.At<std::uint64_t>(opt + 24) : image.At<std::uint32_t>(opt + 28);
   image.initializedData = image.At<std::uint32_t>(opt + 8);
   image.uninitializedData = image.At<std::uint32_t>(opt + 12);
   image.entryPoint = image.At<std::uint32_t>(opt + 16);
@@ -140,7 +142,8 @@ inline Image Read(const std::string& path) {
   for (int i = 0; i < sectionCount; ++i) {
     const std::size_t h = opt + optionalSize + 40 * static_cast<std::size_t>(i);
     Section s;
-    s.name.assign(reinterpret_cast<const char*>(image.bytes.data() + h), strnlen(reinterpret_cast<const char*>(image.bytes.data() + h), 8));
+    s.name.assign(reinterpret_cast<const char*>(image.bytes.data() + h),
+                  strnlen(reinterpret_cast<const char*>(image.bytes.data() + h), 8));
     s.virtualSize = image.At<std::uint32_t>(h + 8);
     s.virtualAddress = image.At<std::uint32_t>(h + 12);
     s.rawSize = image.At<std::uint32_t>(h + 16);

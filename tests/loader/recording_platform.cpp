@@ -23,7 +23,8 @@ thread_local std::uint32_t t_lastError = 0;
 
 std::size_t PagesFor(std::size_t size) { return (size + kPageSize - 1) / kPageSize; }
 
-void Record(Op op, const void* address, std::size_t size, std::uint32_t value, std::uintptr_t result) {
+void Record(Op op, const void* address, std::size_t size, std::uint32_t value,
+            std::uintptr_t result) {
   g_calls.push_back(Call{op, reinterpret_cast<std::uintptr_t>(address), size, value, result});
 }
 
@@ -56,11 +57,13 @@ int PosixProtection(std::uint32_t protection) {
 
 void* ReserveRegion(void* address, std::size_t size) {
   void* result = nullptr;
-  const bool refused = address != nullptr ? g_settings.refusePreferredBase : g_settings.refuseAnyBase;
+  const bool refused =
+      address != nullptr ? g_settings.refusePreferredBase : g_settings.refuseAnyBase;
   if (!refused && size != 0) {
     const std::size_t length = PagesFor(size) * kPageSize;
     // Regions chosen by the stand-in lie below 4 GB, where PE32 images fit.
-    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (address != nullptr ? MAP_FIXED_NOREPLACE : MAP_32BIT);
+    const int flags =
+        MAP_PRIVATE | MAP_ANONYMOUS | (address != nullptr ? MAP_FIXED_NOREPLACE : MAP_32BIT);
     void* mapped = mmap(address, length, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (mapped != MAP_FAILED && address != nullptr && mapped != address) {
       munmap(mapped, length);
@@ -81,7 +84,8 @@ void* Commit(void* address, std::size_t size) {
   std::size_t last = 0;
   void* result = nullptr;
   if (Region* region = Locate(address, size, &first, &last)) {
-    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) & ~(kPageSize - 1));
+    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) &
+                                                      ~(kPageSize - 1));
     for (std::size_t p = first; p < last; ++p) {
       if (region->pages[p] == 0) {
         mprotect(pageStart + (p - first) * kPageSize, kPageSize, PROT_READ | PROT_WRITE);
@@ -98,7 +102,8 @@ void Decommit(void* address, std::size_t size) {
   std::size_t first = 0;
   std::size_t last = 0;
   if (Region* region = Locate(address, size, &first, &last)) {
-    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) & ~(kPageSize - 1));
+    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) &
+                                                      ~(kPageSize - 1));
     const std::size_t length = (last - first) * kPageSize;
     madvise(pageStart, length, MADV_DONTNEED);
     mprotect(pageStart, length, PROT_NONE);
@@ -124,7 +129,8 @@ bool Protect(void* address, std::size_t size, std::uint32_t protection) {
   bool done = false;
   Region* region = Locate(address, size, &first, &last);
   if (region != nullptr && size != 0) {
-    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) & ~(kPageSize - 1));
+    auto* pageStart = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(address) &
+                                                      ~(kPageSize - 1));
     done = mprotect(pageStart, (last - first) * kPageSize, PosixProtection(protection)) == 0;
     if (done) {
       for (std::size_t p = first; p < last; ++p) region->pages[p] = protection;
@@ -187,11 +193,12 @@ std::uint32_t LastError() { return t_lastError; }
 
 constexpr std::uint16_t kMachineAmd64 = 0x8664;
 
-std::int32_t CallEntryPoint(void* entry, std::uint16_t machine, void* moduleHandle, std::uint32_t reason) {
+std::int32_t CallEntryPoint(void* entry, std::uint16_t machine, void* moduleHandle,
+                            std::uint32_t reason) {
   std::int32_t result = g_settings.simulatedEntryResult;
   Record(Op::CallEntryPoint, entry, machine, reason, 0);
   if (machine == kMachineAmd64 && g_settings.runEntryPoints) {
-    using DllEntry = std::int32_t(__attribute__((ms_abi)) *)(void*, std::uint32_t, void*);
+    using DllEntry = std::int32_t(__attribute__((ms_abi))*)(void*, std::uint32_t, void*);
     result = reinterpret_cast<DllEntry>(entry)(moduleHandle, reason, nullptr);
   }
   g_calls.back().result = static_cast<std::uintptr_t>(result);

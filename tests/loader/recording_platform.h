@@ -32,14 +32,14 @@ struct Call {
   Op op;
   std::uintptr_t address;  // for ReserveRegion: the address asked for (0: anywhere)
   std::size_t size;
-  std::uint32_t value;     // protection, or the entry point's reason
-  std::uintptr_t result;   // what the service returned
+  std::uint32_t value;    // protection, or the entry point's reason
+  std::uintptr_t result;  // what the service returned
 };
 
 struct Settings {
-  std::uint16_t imageMagic = 0;     // the layout the platform maps; 0 for both
-  bool refusePreferredBase = false; // reservations at a given address fail
-  bool refuseAnyBase = false;       // reservations anywhere fail
+  std::uint16_t imageMagic = 0;      // the layout the platform maps; 0 for both
+  bool refusePreferredBase = false;  // reservations at a given address fail
+  bool refuseAnyBase = false;        // reservations anywhere fail
   bool failRecord = false;
   bool failArrayGrowth = false;
   std::int32_t simulatedEntryResult = 1;

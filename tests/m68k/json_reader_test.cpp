@@ -11,7 +11,8 @@ namespace {
 TEST(JsonReader, ReadsTheShapesOfATestFile) {
   JsonValue doc;
   std::string error;
-  ASSERT_TRUE(JsonParse(R"([{"name": "a \"b\"", "length": 34, "ram": [[16777215, 255]], "ok": true}])", doc, error))
+  ASSERT_TRUE(JsonParse(
+      R"([{"name": "a \"b\"", "length": 34, "ram": [[16777215, 255]], "ok": true}])", doc, error))
       << error;
   ASSERT_EQ(doc.kind, JsonValue::Kind::Array);
   ASSERT_EQ(doc.items.size(), 1u);
@@ -25,7 +26,8 @@ TEST(JsonReader, ReadsTheShapesOfATestFile) {
 }
 
 TEST(JsonReader, RejectsMalformedInput) {
-  const char* bad[] = {"", "[", "[1,]", "{\"a\" 1}", "{\"a\":}", "[1 2]", "\"open", "[1e]", "tru", "[1] x", "{1:2}"};
+  const char* bad[] = {"",       "[",    "[1,]", "{\"a\" 1}", "{\"a\":}", "[1 2]",
+                       "\"open", "[1e]", "tru",  "[1] x",     "{1:2}"};
   for (const char* text : bad) {
     JsonValue doc;
     std::string error;

@@ -26,8 +26,12 @@ struct TestMachine {
     bus.user = this;
     bus.read8 = [](void* u, uint32_t a) { return static_cast<TestMachine*>(u)->ram[a & 0xFFFFF]; };
     bus.read16 = [](void* u, uint32_t a) { return static_cast<TestMachine*>(u)->peek16(a); };
-    bus.write8 = [](void* u, uint32_t a, uint8_t v) { static_cast<TestMachine*>(u)->ram[a & 0xFFFFF] = v; };
-    bus.write16 = [](void* u, uint32_t a, uint16_t v) { static_cast<TestMachine*>(u)->poke16(a, v); };
+    bus.write8 = [](void* u, uint32_t a, uint8_t v) {
+      static_cast<TestMachine*>(u)->ram[a & 0xFFFFF] = v;
+    };
+    bus.write16 = [](void* u, uint32_t a, uint16_t v) {
+      static_cast<TestMachine*>(u)->poke16(a, v);
+    };
     bus.acknowledge = [](void* u, int level) {
       auto* m = static_cast<TestMachine*>(u);
       m->acknowledged_level = level;
@@ -44,7 +48,9 @@ struct TestMachine {
     poke32(4, kCode);
   }
 
-  uint16_t peek16(uint32_t a) const { return uint16_t(ram[a & 0xFFFFF] << 8 | ram[(a + 1) & 0xFFFFF]); }
+  uint16_t peek16(uint32_t a) const {
+    return uint16_t(ram[a & 0xFFFFF] << 8 | ram[(a + 1) & 0xFFFFF]);
+  }
   uint32_t peek32(uint32_t a) const { return uint32_t(peek16(a)) << 16 | peek16(a + 2); }
   void poke16(uint32_t a, uint16_t v) {
     ram[a & 0xFFFFF] = uint8_t(v >> 8);

@@ -157,7 +157,8 @@ TEST(Trace, IllegalInstructionIsNotTraced) {
   M68kStep(m.cpu);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ILLEGAL));
   M68kStep(m.cpu);
-  EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ILLEGAL) + 2) << "no trace exception in between";
+  EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ILLEGAL) + 2)
+      << "no trace exception in between";
 }
 
 TEST(Trace, WakesFromStop) {
@@ -192,8 +193,9 @@ struct DoubleFaultCase {
 
 void PrintTo(const DoubleFaultCase& c, std::ostream* os) {
   char text[80];
-  std::snprintf(text, sizeof text, "%s: stack %06X, address error handler %06X, opcode %04X", c.what,
-                static_cast<unsigned>(c.stack), static_cast<unsigned>(c.address_error_handler), c.opcode);
+  std::snprintf(text, sizeof text, "%s: stack %06X, address error handler %06X, opcode %04X",
+                c.what, static_cast<unsigned>(c.stack),
+                static_cast<unsigned>(c.address_error_handler), c.opcode);
   *os << text;
 }
 
@@ -223,15 +225,19 @@ TEST_P(DoubleFault, HaltsUntilReset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoubleFault,
-    testing::Values(DoubleFaultCase{"odd_stack", 0x7001, TestMachine::handler(3), 0x3010},  // move.w (a0),d0
+    testing::Values(DoubleFaultCase{"odd_stack", 0x7001, TestMachine::handler(3),
+                                    0x3010},  // move.w (a0),d0
                     DoubleFaultCase{"odd_handler", 0x8000, 0x30001, 0x3010},
-                    DoubleFaultCase{"trap_with_odd_stack", 0x7001, TestMachine::handler(3), 0x4E40}),  // trap #0
-    [](const testing::TestParamInfo<DoubleFaultCase>& info) { return std::string(info.param.what); });
+                    DoubleFaultCase{"trap_with_odd_stack", 0x7001, TestMachine::handler(3),
+                                    0x4E40}),  // trap #0
+    [](const testing::TestParamInfo<DoubleFaultCase>& info) {
+      return std::string(info.param.what);
+    });
 
 TEST(Exceptions, TrapFromUserModeUsesTheSupervisorStackAndRteReturns) {
   TestMachine m;
   m.poke16(TestMachine::handler(M68K_VEC_TRAP + 3), 0x4E73);  // rte
-  m.boot({0x4E43, NOP});                                       // trap #3
+  m.boot({0x4E43, NOP});                                      // trap #3
   M68kSetUsp(m.cpu, 0x6000);
   M68kSetSr(m.cpu, 0x0015);
   EXPECT_EQ(M68kStep(m.cpu), 34);
@@ -256,7 +262,8 @@ TEST(Reset, InstructionResetsDevicesOnlyInSupervisorMode) {
   M68kStep(m.cpu);
   EXPECT_EQ(m.device_resets, 1);
   EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_PRIVILEGE));
-  EXPECT_EQ(m.stacked_pc(), TestMachine::kCode) << "privilege violations stack the instruction's own address";
+  EXPECT_EQ(m.stacked_pc(), TestMachine::kCode)
+      << "privilege violations stack the instruction's own address";
 }
 
 TEST(Execute, RunsWholeInstructionsUntilTheBudgetIsSpent) {

@@ -44,7 +44,8 @@ TEST_F(BindingTest, LibraryThatCannotBeMappedLeavesTheBindingIdle) {
   ASSERT_FALSE(pe32.bytes.empty());
   ASSERT_FALSE(pe32plus.bytes.empty());
   // The whole headers but only part of the sections' raw data.
-  const std::vector<std::uint8_t> truncated(pe32plus.bytes.begin(), pe32plus.bytes.begin() + pe32plus.sizeOfHeaders + 16);
+  const std::vector<std::uint8_t> truncated(pe32plus.bytes.begin(),
+                                            pe32plus.bytes.begin() + pe32plus.sizeOfHeaders + 16);
   struct Case {
     const char* name;
     const std::vector<std::uint8_t>* image;

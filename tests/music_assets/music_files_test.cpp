@@ -18,7 +18,9 @@ struct MusicFile {
 };
 
 // Readable cases in test listings and CTest.
-void PrintTo(const MusicFile& f, std::ostream* os) { *os << f.name << ", " << f.subtunes << " sub-tunes"; }
+void PrintTo(const MusicFile& f, std::ostream* os) {
+  *os << f.name << ", " << f.subtunes << " sub-tunes";
+}
 
 uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];

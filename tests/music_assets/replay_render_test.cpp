@@ -17,7 +17,9 @@ struct Blob {
 };
 
 // Readable cases in test listings and CTest.
-void PrintTo(const Blob& b, std::ostream* os) { *os << b.name << ", " << b.subtunes << " sub-tunes"; }
+void PrintTo(const Blob& b, std::ostream* os) {
+  *os << b.name << ", " << b.subtunes << " sub-tunes";
+}
 
 class ReplayRenderTest : public testing::TestWithParam<Blob> {};
 

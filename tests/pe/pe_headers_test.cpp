@@ -99,7 +99,8 @@ TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {
   const Build build = GetParam();
   const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
   PeFile pe;
-  if (!Load(path, &pe)) GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+  if (!Load(path, &pe))
+    GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
 
   ASSERT_EQ(pe.U16(0), 0x5A4Du) << "MZ signature";
   ASSERT_EQ(pe.U32(pe.NtHeaders()), 0x4550u) << "PE signature";
@@ -113,10 +114,9 @@ TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {
   EXPECT_TRUE(pe.HasResourceType(14)) << "icon group";
 
   // Only DLLs that every Windows system carries; no runtime DLL of a toolchain.
-  const std::set<std::string> system = {"kernel32.dll", "user32.dll",  "gdi32.dll",
-                                        "msimg32.dll",  "d3d9.dll",    "dsound.dll",
-                                        "winmm.dll",    "msvcrt.dll",  "advapi32.dll",
-                                        "shell32.dll",  "ole32.dll"};
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll",  "gdi32.dll", "msimg32.dll",
+                                        "d3d9.dll",     "dsound.dll",  "winmm.dll", "msvcrt.dll",
+                                        "advapi32.dll", "shell32.dll", "ole32.dll"};
   const std::vector<std::string> dlls = pe.ImportedDlls();
   EXPECT_FALSE(dlls.empty());
   for (const std::string& dll : dlls) {
@@ -131,7 +131,8 @@ TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
   const Build build = GetParam();
   const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
   PeFile exe;
-  if (!Load(path, &exe)) GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+  if (!Load(path, &exe))
+    GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
 
   int found = 0;
   for (std::size_t at = 2; at + 0x40 < exe.bytes.size(); at += 2) {
@@ -142,7 +143,8 @@ TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
     if (nt == 0 || nt > 0x1000 || dll.U32(nt) != 0x4550u) continue;
     if (!(dll.U16(nt + 22) & 0x2000)) continue;  // IMAGE_FILE_DLL
     const std::size_t exports = dll.Offset(dll.U32(dll.DataDirectory(0)));
-    if (exports == 0 || dll.CString(dll.Offset(dll.U32(exports + 12))) != "vrel_replay.dll") continue;
+    if (exports == 0 || dll.CString(dll.Offset(dll.U32(exports + 12))) != "vrel_replay.dll")
+      continue;
     ++found;
     EXPECT_EQ(dll.Machine(), build.machine) << "embedded at offset " << at;
     EXPECT_EQ(dll.Magic(), build.magic) << "embedded at offset " << at;
@@ -151,7 +153,10 @@ TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ExecutableHeaders,
-                         testing::Values(Build{"win32", 0x14C, 0x10B}, Build{"win64", 0x8664, 0x20B}),
-                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.preset); });
+                         testing::Values(Build{"win32", 0x14C, 0x10B},
+                                         Build{"win64", 0x8664, 0x20B}),
+                         [](const testing::TestParamInfo<Build>& info) {
+                           return std::string(info.param.preset);
+                         });
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(Bmp, TitleFontAssetBackground) {
 
 TEST(Bmp, OneBitPicturesTakeTheirTwoPaletteColours) {
   // Ten pixels wide: the row runs into a second byte.
-  BmpFixture f{1, 10, {{0, 1, 1, 0, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0, 1, 0, 1}},
-               {kBlack, kWhite}};
+  BmpFixture f{
+      1, 10, {{0, 1, 1, 0, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0, 1, 0, 1}}, {kBlack, kWhite}};
   BmpInfo info;
   std::vector<Colour> px;
   ASSERT_EQ(Decode(WriteBmp(f), &info, &px), BmpStatus::Ok);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "assets/assets.h"
-#include "pixels/drawing_helpers.h"
 #include "pixel_grid.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
 
 namespace {

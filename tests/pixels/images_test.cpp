@@ -39,7 +39,8 @@ TEST_F(Images, FailuresLeaveNoImage) {
       {"zero width", [] { return CreateImage(5, 0, 4); }},
       {"negative height", [] { return CreateImage(5, 4, -1); }},
       {"huge", [] { return CreateImage(5, 1 << 16, 1 << 16); }},
-      {"bad bytes", [] { return LoadImageFromBmp(5, reinterpret_cast<const std::uint8_t*>("BM"), 2); }},
+      {"bad bytes",
+       [] { return LoadImageFromBmp(5, reinterpret_cast<const std::uint8_t*>("BM"), 2); }},
       {"no source", [] { return CopyImageRect(5, 999, 0, 0, 2, 2); }},
       {"empty rectangle", [] { return CopyImageRect(5, 6, 0, 0, 0, 2); }},
   };
@@ -61,11 +62,8 @@ TEST_F(Images, CopyRectangleClipsAndLeavesTheRestBlack) {
     Grid expected;
   };
   const Case cases[] = {
-      {0, 0, 3, 2, {"RGB", "YMW"}},
-      {1, 1, 2, 1, {"MW"}},
-      {-1, -1, 3, 2, {"...", ".RG"}},
-      {2, 0, 3, 3, {"B..", "W..", "..."}},
-      {5, 5, 2, 1, {".."}},
+      {0, 0, 3, 2, {"RGB", "YMW"}},        {1, 1, 2, 1, {"MW"}}, {-1, -1, 3, 2, {"...", ".RG"}},
+      {2, 0, 3, 3, {"B..", "W..", "..."}}, {5, 5, 2, 1, {".."}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(CopyImageRect(103, 102, c.x, c.y, c.w, c.h));
@@ -83,12 +81,9 @@ TEST_F(Images, DrawImageOpaqueAndClipped) {
     Grid expected;
   };
   const Case cases[] = {
-      {1, 1, {"...", ".RG", ".BY"}},
-      {-1, -1, {"Y..", "...", "..."}},
-      {2, -1, {"..B", "...", "..."}},
-      {2, 2, {"...", "...", "..R"}},
-      {3, 0, {"...", "...", "..."}},
-      {0, -2, {"...", "...", "..."}},
+      {1, 1, {"...", ".RG", ".BY"}},  {-1, -1, {"Y..", "...", "..."}},
+      {2, -1, {"..B", "...", "..."}}, {2, 2, {"...", "...", "..R"}},
+      {3, 0, {"...", "...", "..."}},  {0, -2, {"...", "...", "..."}},
   };
   for (const Case& c : cases) {
     TestCanvas strip(3, 3);
@@ -119,12 +114,9 @@ TEST(Canvas, FillRectClipsAndSkipsEmptySizes) {
     Grid expected;
   };
   const Case cases[] = {
-      {1, 0, 2, 2, {".WW.", ".WW.", "...."}},
-      {-2, -2, 3, 3, {"W...", "....", "...."}},
-      {3, 2, 5, 5, {"....", "....", "...W"}},
-      {0, 0, 4, 0, {"....", "....", "...."}},
-      {0, 0, -4, 3, {"....", "....", "...."}},
-      {0, 3, 4, 1, {"....", "....", "...."}},
+      {1, 0, 2, 2, {".WW.", ".WW.", "...."}},  {-2, -2, 3, 3, {"W...", "....", "...."}},
+      {3, 2, 5, 5, {"....", "....", "...W"}},  {0, 0, 4, 0, {"....", "....", "...."}},
+      {0, 0, -4, 3, {"....", "....", "...."}}, {0, 3, 4, 1, {"....", "....", "...."}},
   };
   for (const Case& c : cases) {
     TestCanvas t(4, 3);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "pixels/key_runs.h"
 #include "pixels/images.h"
+#include "pixels/key_runs.h"
 
 namespace {
 
@@ -43,7 +43,11 @@ TEST(ScanKeyRuns, FindsEveryMaximalRunRowByRow) {
       {"whole key row", 4, 2, {K, K, K, K, A, K, A, A}, {{0, 0, 4, 1}, {1, 1, 2, 2}}},
       {"all key", 2, 2, {K, K, K, K}, {{0, 0, 2, 1}, {0, 1, 2, 2}}},
       {"no key pixel", 3, 2, {A, A, A, A, A, A}, {}},
-      {"several runs in one row", 6, 1, {K, A, K, K, A, K}, {{0, 0, 1, 1}, {2, 0, 4, 1}, {5, 0, 6, 1}}},
+      {"several runs in one row",
+       6,
+       1,
+       {K, A, K, K, A, K},
+       {{0, 0, 1, 1}, {2, 0, 4, 1}, {5, 0, 6, 1}}},
       // Only the exact 32-bit value matches, not a near colour.
       {"near miss of the key", 3, 1, {Rgb(255, 0, 254), K, Rgb(254, 0, 255)}, {{1, 0, 2, 1}}},
   };
@@ -62,9 +66,7 @@ TEST(ScanKeyRuns, ReadsOnlyTheCanvasColumnsOfAStridedView) {
   EXPECT_EQ(Show(ScanKeyRuns(view, K)), Show({{0, 0, 1, 1}, {1, 1, 2, 2}}));
 }
 
-TEST(ScanKeyRuns, AnEmptyCanvasHasNoRuns) {
-  EXPECT_TRUE(ScanKeyRuns(Canvas{}, K).empty());
-}
+TEST(ScanKeyRuns, AnEmptyCanvasHasNoRuns) { EXPECT_TRUE(ScanKeyRuns(Canvas{}, K).empty()); }
 
 TEST(ScanKeyRuns, LauncherPictureOutline) {
   const Asset picture = GetAsset(AssetId::LauncherPicture);

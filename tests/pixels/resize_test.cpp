@@ -137,7 +137,8 @@ TEST_F(Resize, ClippedStretchIsAWindowOfTheWholeStretch) {
         const int wx = x - at.x, wy = y - at.y;
         const bool inside = wx >= 0 && wx < 13 && wy >= 0 && wy < 9;
         const Colour expected = inside ? whole->pixels[wy * 13 + wx] : kMagenta;
-        ASSERT_EQ(target.pixels[y * 8 + x], expected) << at.x << "," << at.y << " at " << x << "," << y;
+        ASSERT_EQ(target.pixels[y * 8 + x], expected)
+            << at.x << "," << at.y << " at " << x << "," << y;
       }
   }
   // Nothing to show: no change and no crash.

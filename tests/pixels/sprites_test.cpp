@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "pixels/drawing_helpers.h"
 #include "bmp_fixture.h"
 #include "pixel_grid.h"
+#include "pixels/drawing_helpers.h"
 #include "pixels/screen.h"
 #include "pixels/sprites.h"
 
@@ -20,7 +20,8 @@ class Sprites : public ::testing::Test {
 
   // A sprite drawn from rows of letters; black is transparent unless set otherwise.
   static void MakeSprite(int number, const Grid& rows) {
-    ASSERT_TRUE(CreateSprite(number, static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
+    ASSERT_TRUE(
+        CreateSprite(number, static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
     PaintGrid(OpenSpriteDrawing(number), rows);
     CloseSpriteDrawing(number);
   }
@@ -203,7 +204,8 @@ TEST_F(Sprites, GeneralTransformDrawsTwoTrianglesOnce) {
   TransformSprite(7, kite);
   TestCanvas screen(6, 4, kBlack);
   DisplaySpriteTinted(screen.View(), 7, 1, 0, 128, kWhite);
-  for (Colour c : screen.pixels) EXPECT_TRUE(c == kBlack || c == Rgb(128, 128, 128)) << std::hex << c;
+  for (Colour c : screen.pixels)
+    EXPECT_TRUE(c == kBlack || c == Rgb(128, 128, 128)) << std::hex << c;
   int covered = 0;
   for (Colour c : screen.pixels) covered += c != kBlack;
   EXPECT_EQ(covered, 18) << "4 x 4 pixel centres plus 2 under the slanted left edge";
@@ -269,7 +271,8 @@ TEST_F(Sprites, FlippedTintedRingMatchesTheUprightOneMirrored) {
   FlipVertically(26);
   DisplaySpriteTinted(flipped.View(), 26, 0, 0, 192, Rgb(0, 0, 212));
   for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 4; ++x) ASSERT_EQ(flipped.pixels[y * 4 + x], upright.pixels[(8 - y) * 4 + x]);
+    for (int x = 0; x < 4; ++x)
+      ASSERT_EQ(flipped.pixels[y * 4 + x], upright.pixels[(8 - y) * 4 + x]);
 }
 
 TEST_F(Sprites, ScreenKeepsTheOrderOfTheCalls) {

@@ -42,10 +42,8 @@ std::vector<PlatformCall::Kind> PhaseCalls() {
       case PlatformCall::Flip:
       case PlatformCall::DispatchEvent:
       case PlatformCall::LoadSound:
-      case PlatformCall::StartSound:
-        break;
-      default:
-        kinds.push_back(c.kind);
+      case PlatformCall::StartSound: break;
+      default: kinds.push_back(c.kind);
     }
   }
   return kinds;
@@ -67,7 +65,8 @@ void DispatchOnePendingEvent() { Record(PlatformCall::DispatchEvent); }
 int QueryKey(int key) {
   for (const ScriptedKey& k : g_fake.keys) {
     if (k.key != key) continue;
-    if (k.phase == ScriptedKey::LauncherEvent && g_fake.frames < 0 && g_fake.launcherEvents >= k.count)
+    if (k.phase == ScriptedKey::LauncherEvent && g_fake.frames < 0 &&
+        g_fake.launcherEvents >= k.count)
       return 1;
     if (k.phase == ScriptedKey::DemoFrame && g_fake.frames >= k.count) return 1;
   }

@@ -36,7 +36,7 @@ struct PlatformCall {
   } kind;
   std::int64_t atMs;
   int number;  // sound number, image, cull mode, exit code, OpenFull's modeOffered, the
-              // answer, track or volume; 0 otherwise
+               // answer, track or volume; 0 otherwise
 };
 
 // A key goes down at a count of the launcher's waits for an event, or of the

@@ -127,8 +127,7 @@ TEST(IceDepack, PictureModeOfOlderPackersHasNoLengthBit) {
   b.Bits("110 1  10 00000").Bits("0").Bits("1").Bits("1");
   const auto cut_count_file = b.File("ICE!", 32000);
   std::vector<uint8_t> cut_count_out;
-  ASSERT_EQ(IceDepack(cut_count_file.data(), cut_count_file.size(), &cut_count_out),
-            IceStatus::Ok);
+  ASSERT_EQ(IceDepack(cut_count_file.data(), cut_count_file.size(), &cut_count_out), IceStatus::Ok);
   EXPECT_TRUE(cut_count_out == old_out);
 }
 

@@ -32,7 +32,8 @@ std::multiset<std::string> DefExports(const std::string& path) {
 
 TEST(ReplayAbi, DefFileExportsExactlyTheHeadersNames) {
   const std::multiset<std::string> def = DefExports(REPLAY_DEF_PATH);
-  const std::multiset<std::string> header(std::begin(replay::kExportNames), std::end(replay::kExportNames));
+  const std::multiset<std::string> header(std::begin(replay::kExportNames),
+                                          std::end(replay::kExportNames));
   EXPECT_EQ(def, header);
 }
 

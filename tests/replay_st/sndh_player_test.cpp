@@ -14,7 +14,8 @@ namespace {
 
 std::vector<uint8_t> LoadTune(const std::string& name) {
   std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 std::unique_ptr<SndhPlayer> Start(const std::vector<uint8_t>& data, int subtune,
@@ -194,8 +195,8 @@ TEST(StMachine, UnmappedAccessIsHarmless) {
   StMachine st;
   StInit(st);
   // move.l $00A00000,d0 ; move.l d0,$00E00000 ; move.b $00FF8A00,d1 ; rts
-  const uint16_t code[] = {0x2039, 0x00A0, 0x0000, 0x23C0, 0x00E0, 0x0000,
-                           0x1239, 0x00FF, 0x8A00, 0x4E75};
+  const uint16_t code[] = {0x2039, 0x00A0, 0x0000, 0x23C0, 0x00E0,
+                           0x0000, 0x1239, 0x00FF, 0x8A00, 0x4E75};
   for (size_t i = 0; i < std::size(code); ++i) StPoke16(st, 0x2000 + 2 * uint32_t(i), code[i]);
   ASSERT_TRUE(StCall(st, 0x2000, 0));
   StRunUntil(st, 10000);

@@ -13,7 +13,7 @@ TEST(StMfp, TimerPeriodsFollowPrescaleAndData) {
     double hz;
   };
   const Case cases[] = {
-      {2, 5, 192, 200.0},              // TOS's timer C
+      {2, 5, 192, 200.0},                // TOS's timer C
       {0, 1, 0, 2457600.0 / (4 * 256)},  // data 0 means 256
       {3, 7, 1, 2457600.0 / 200},
       {1, 4, 123, 2457600.0 / (50 * 123)},
@@ -29,7 +29,7 @@ TEST(StMfp, TimerPeriodsFollowPrescaleAndData) {
 TEST(StMfp, PendingMaskInServiceAndPriority) {
   Mfp mfp;
   MfpReset(mfp, kCpuHz);
-  mfp.regs[kMfpVr] = 0x48;  // vectors from $100, software end of interrupt
+  mfp.regs[kMfpVr] = 0x48;        // vectors from $100, software end of interrupt
   MfpSetTimer(mfp, 0, 1, 10, 0);  // A
   MfpSetTimer(mfp, 3, 1, 10, 0);  // D, same period
   MfpEnableChannel(mfp, 13, true);

@@ -48,8 +48,8 @@ TEST(WavWriter, HeaderFieldsFollowRateSizeAndSampleCount) {
 }
 
 TEST(WavWriter, SixteenBitSamplesAreLittleEndianInTheWrittenFile) {
-  const auto path =
-      std::filesystem::temp_directory_path() / ("wav_writer_test_" + std::to_string(getpid()) + ".wav");
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("wav_writer_test_" + std::to_string(getpid()) + ".wav");
   ASSERT_TRUE(WriteWav16(path.string(), {0x1234, -2}, 44100));
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};

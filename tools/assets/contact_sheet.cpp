@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pixels/bmp.h"
 #include "cli.h"
+#include "pixels/bmp.h"
 #include "png_file.h"
 
 namespace {
@@ -29,7 +29,8 @@ struct Pic {
 
 bool Load(const std::string& path, Pic* pic, std::string* error) {
   std::ifstream file(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
   if (!file && bytes.empty()) {
     *error = "cannot read " + path;
     return false;
@@ -55,7 +56,8 @@ Pic Fold(const Pic& p, int width) {
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgb(60, 60, 70));
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
-      out.pixels[static_cast<std::size_t>(y + p.height * (x / out.width)) * out.width + x % out.width] = p.At(x, y);
+      out.pixels[static_cast<std::size_t>(y + p.height * (x / out.width)) * out.width +
+                 x % out.width] = p.At(x, y);
   return out;
 }
 
@@ -69,8 +71,8 @@ Pic Grid(const Pic& p, int cellW, int cellH, int perRow) {
   for (int c = 0; c < cells; ++c)
     for (int y = 0; y < cellH; ++y)
       for (int x = 0; x < cellW; ++x)
-        out.pixels[static_cast<std::size_t>((c / perRow) * (cellH + 2) + y) * out.width + (c % perRow) * (cellW + 2) + x] =
-            p.At(x, c * cellH + y);
+        out.pixels[static_cast<std::size_t>((c / perRow) * (cellH + 2) + y) * out.width +
+                   (c % perRow) * (cellW + 2) + x] = p.At(x, c * cellH + y);
   return out;
 }
 
@@ -91,7 +93,8 @@ void Letter(Sheet& s, const Pic& font, const std::string& text, int x0, int y0) 
       for (int x = 0; x < 16; ++x)
         if (font.At(16 * n + 1 + x, y) != kBlack) {
           const int px = x0 + static_cast<int>(i) * 14 + x, py = y0 + y;
-          if (px < s.width && py < s.height) s.pixels[static_cast<std::size_t>(py) * s.width + px] = Rgb(230, 230, 200);
+          if (px < s.width && py < s.height)
+            s.pixels[static_cast<std::size_t>(py) * s.width + px] = Rgb(230, 230, 200);
         }
   }
 }
@@ -111,14 +114,16 @@ int main(int argc, char** argv) {
   struct Entry {
     std::string file;
     int scale;
-    int fold;       // wide strips are cut into rows this wide (0: not cut)
-    bool grid;      // the big font is shown as a grid of cells
+    int fold;   // wide strips are cut into rows this wide (0: not cut)
+    bool grid;  // the big font is shown as a grid of cells
   };
   const Entry entries[] = {
-      {"launcher.bmp", 1, 0, false},    {"big_font.bmp", 1, 0, true},    {"level_gradient.bmp", 3, 0, false},
-      {"bar_red.bmp", 8, 0, false},     {"bar_green.bmp", 8, 0, false},  {"bar_blue.bmp", 8, 0, false},
-      {"title_font.bmp", 2, 480, false}, {"font16.bmp", 2, 497, false},  {"banner1.bmp", 2, 0, false},
-      {"banner2.bmp", 2, 0, false},     {"banner3.bmp", 2, 0, false},    {"banner4.bmp", 2, 0, false},
+      {"launcher.bmp", 1, 0, false},       {"big_font.bmp", 1, 0, true},
+      {"level_gradient.bmp", 3, 0, false}, {"bar_red.bmp", 8, 0, false},
+      {"bar_green.bmp", 8, 0, false},      {"bar_blue.bmp", 8, 0, false},
+      {"title_font.bmp", 2, 480, false},   {"font16.bmp", 2, 497, false},
+      {"banner1.bmp", 2, 0, false},        {"banner2.bmp", 2, 0, false},
+      {"banner3.bmp", 2, 0, false},        {"banner4.bmp", 2, 0, false},
   };
   std::string error;
   Pic font;

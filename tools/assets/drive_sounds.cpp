@@ -54,13 +54,15 @@ std::vector<std::uint8_t> SynthesiseDriveSound() {
     const double pitch = 95.0 + 25.0 * (1.0 - std::exp(-t / 0.08));
     hum += kTwoPi * pitch / kRate;
     const double wobble = 1.0 + 0.25 * std::sin(kTwoPi * 5.0 * t);
-    const double motor = 0.16 * std::sin(hum) + 0.09 * std::sin(2 * hum + 0.7) + 0.05 * std::sin(3 * hum + 1.9);
+    const double motor =
+        0.16 * std::sin(hum) + 0.09 * std::sin(2 * hum + 0.7) + 0.05 * std::sin(3 * hum + 1.9);
     rumble += 0.08 * (noise.Next() - rumble);
     double v = wobble * motor + 0.22 * rumble;
     // Head steps: each a knock whose pitch drifts a little as the head travels.
     for (double step = firstStep; step <= lastStep + 1e-9; step += stepGap) {
       const double dt = t - step;
-      if (dt >= 0 && dt < 0.006) v += 0.42 * Knock(dt, 1700.0 + 900.0 * (step - firstStep), knockNoise);
+      if (dt >= 0 && dt < 0.006)
+        v += 0.42 * Knock(dt, 1700.0 + 900.0 * (step - firstStep), knockNoise);
     }
     // Fade in and out so that the sound starts and ends at rest.
     const double fade = std::min({1.0, t / 0.012, (n - 1 - i) / (kRate * 0.020)});

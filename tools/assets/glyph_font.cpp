@@ -116,13 +116,15 @@ Glyph RenderRounded(const Glyph& g, int cellW, int cellH, double radius) {
       // Distances from the two cell edges that meet at the nearest corner.
       const double s = dx < 0 ? u - cx : cx + 1 - u;
       const double t = dy < 0 ? v - cy : cy + 1 - v;
-      const bool inCornerArc = s < radius && t < radius &&
-                               (radius - s) * (radius - s) + (radius - t) * (radius - t) > radius * radius;
+      const bool inCornerArc =
+          s < radius && t < radius &&
+          (radius - s) * (radius - s) + (radius - t) * (radius - t) > radius * radius;
       const bool set = g.At(cx, cy);
-      const bool side = g.At(cx + dx, cy), above = g.At(cx, cy + dy), diagonal = g.At(cx + dx, cy + dy);
+      const bool side = g.At(cx + dx, cy), above = g.At(cx, cy + dy),
+                 diagonal = g.At(cx + dx, cy + dy);
       bool ink = set;
       if (set && !side && !above && !diagonal && inCornerArc) ink = false;  // outer corner
-      if (!set && side && above && inCornerArc) ink = true;                  // inner corner
+      if (!set && side && above && inCornerArc) ink = true;                 // inner corner
       out.Set(px, py, ink);
     }
   }

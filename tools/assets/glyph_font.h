@@ -12,7 +12,8 @@ struct Glyph {
   Glyph() = default;
   Glyph(int w, int h) : width(w), height(h), ink(static_cast<std::size_t>(w) * h, false) {}
   bool At(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<std::size_t>(y) * width + x];
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           ink[static_cast<std::size_t>(y) * width + x];
   }
   void Set(int x, int y, bool v) { ink[static_cast<std::size_t>(y) * width + x] = v; }
   bool Empty() const;

@@ -38,7 +38,8 @@ double DiskDistance(double px, double py) {
 }
 
 bool InDisk(int x, int y) {
-  if (!kDisk.Contains(x, y) || kWriteProtectHole.Contains(x, y) || kNotch.Contains(x, y)) return false;
+  if (!kDisk.Contains(x, y) || kWriteProtectHole.Contains(x, y) || kNotch.Contains(x, y))
+    return false;
   return DiskDistance(x + 0.5, y + 0.5) < 0;
 }
 
@@ -104,7 +105,8 @@ void PaintLabel(Painter& p, const GlyphFont& font) {
     for (int y = kLabel.y1 + 1; y <= kLabel.y1 + 2; ++y)
       p.Set(x, y, Lighten(p.Get(x, y), y == kLabel.y1 + 1 ? -0.35 : -0.15));
 
-  for (int y = kLabel.y0; y <= kLabel.y1; ++y) p.Set(kLabel.x0 - 1, y, Lighten(p.Get(kLabel.x0 - 1, y), 0.25));
+  for (int y = kLabel.y0; y <= kLabel.y1; ++y)
+    p.Set(kLabel.x0 - 1, y, Lighten(p.Get(kLabel.x0 - 1, y), 0.25));
   p.Fill(kLabel, kLabelGrey);
   for (int row : kRuledRows) p.Fill({kLabel.x0 + 6, row, kLabel.x1 - 6, row + 2}, kRuleRed);
 
@@ -141,14 +143,15 @@ void PaintLandscape(Painter& p, const Box& w) {
       s = Mix(s, {255, 235, 150}, std::exp(-sun * sun / 260.0) * 0.7);
       if (sun < 6.5) s = {255, 244, 190};
       // Thin evening clouds.
-      const double cloud = std::exp(-std::pow((y - horizon * 0.28 - 2 * std::sin(x * 0.15)) / 2.2, 2)) *
-                           SmoothStep(0.35, 0.75, Streak(x / 7.0, 1, 31));
+      const double cloud =
+          std::exp(-std::pow((y - horizon * 0.28 - 2 * std::sin(x * 0.15)) / 2.2, 2)) *
+          SmoothStep(0.35, 0.75, Streak(x / 7.0, 1, 31));
       s = Mix(s, {255, 200, 190}, 0.55 * cloud);
       // Two ranges of mountains, the farther one paler.
-      const double far = horizon - 14 - 7 * std::sin(x * 0.19 + 0.6) - 5 * std::sin(x * 0.47 + 2.0) -
-                         3 * std::abs(std::sin(x * 0.9));
-      const double nearLine = horizon - 4 - 8 * std::max(0.0, std::sin(x * 0.11 - 0.9)) -
-                              3 * std::sin(x * 0.37 + 1.3);
+      const double far = horizon - 14 - 7 * std::sin(x * 0.19 + 0.6) -
+                         5 * std::sin(x * 0.47 + 2.0) - 3 * std::abs(std::sin(x * 0.9));
+      const double nearLine =
+          horizon - 4 - 8 * std::max(0.0, std::sin(x * 0.11 - 0.9)) - 3 * std::sin(x * 0.37 + 1.3);
       if (y >= far) s = Mix({150, 120, 170}, {120, 96, 150}, (y - far) / 20.0);
       if (y >= nearLine) s = Mix({74, 70, 120}, {60, 58, 100}, (y - nearLine) / 12.0);
       // A meadow.
@@ -157,7 +160,8 @@ void PaintLandscape(Painter& p, const Box& w) {
         s = Mix({70, 150, 60}, {30, 95, 35}, d);
         s = Lighten(s, 0.08 * (Hash(x, y, 3) - 0.5));
         // A lake that mirrors the sky, with the sun's glitter on it.
-        const double lake = std::pow((x - width * 0.56) / 20.0, 2) + std::pow((y - horizon - 9) / 5.0, 2);
+        const double lake =
+            std::pow((x - width * 0.56) / 20.0, 2) + std::pow((y - horizon - 9) / 5.0, 2);
         if (lake < 1) {
           s = Mix({250, 180, 120}, {90, 120, 190}, std::min(1.0, (y - horizon) / 14.0));
           if (std::abs(x - sunX) < 3.5 - (y - horizon) * 0.2 && y % 2 == 0) s = {255, 232, 170};
@@ -199,7 +203,8 @@ void PaintShutter(Painter& p) {
   }
   // The small spring slot at the shutter's top left.
   p.Fill({kShutter.x0 + 10, kShutter.y0 + 12, kShutter.x0 + 24, kShutter.y0 + 15}, Rgb(70, 72, 78));
-  p.Fill({kShutter.x0 + 10, kShutter.y0 + 16, kShutter.x0 + 24, kShutter.y0 + 16}, Rgb(222, 224, 230));
+  p.Fill({kShutter.x0 + 10, kShutter.y0 + 16, kShutter.x0 + 24, kShutter.y0 + 16},
+         Rgb(222, 224, 230));
 
   PaintLandscape(p, kShutterWindow);
   // The window's rounded corners and its dark inner edge.
@@ -240,10 +245,14 @@ void PaintMonitor(Painter& p, int x0, int y0) {
         const int fromRight = bezel.x1 - x, fromBottom = bezel.y1 - y;
         const int nearest = std::min({fromLeft, fromTop, fromRight, fromBottom});
         double light = 0;
-        if (nearest == fromTop) light = -0.45;
-        else if (nearest == fromLeft) light = -0.30;
-        else if (nearest == fromBottom) light = 0.30;
-        else light = 0.12;
+        if (nearest == fromTop)
+          light = -0.45;
+        else if (nearest == fromLeft)
+          light = -0.30;
+        else if (nearest == fromBottom)
+          light = 0.30;
+        else
+          light = 0.12;
         s = Lighten(Shade{150, 150, 156}, light * (1 - nearest * 0.15));
       }
       p.Set(x, y, s);
@@ -256,12 +265,15 @@ void PaintMonitor(Painter& p, int x0, int y0) {
       const bool rim = y == 0 || x == 0;
       const bool shade = y == 2 || x == 21;
       p.Set(x0 + 61 + x, y0 + 5 + y,
-            rim ? Shade{120, 120, 126} : shade ? Shade{226, 226, 230} : Shade{92, 96, 112});
+            rim     ? Shade{120, 120, 126}
+            : shade ? Shade{226, 226, 230}
+                    : Shade{92, 96, 112});
     }
   for (int x = 3; x < 19; x += 3) p.Set(x0 + 61 + x, y0 + 6, Shade{190, 194, 210});
   // Controls on the right: two knobs, a power lamp, and vent slots.
   const int cx = x0 + 153;
-  for (int i = 0; i < 5; ++i) p.Fill({cx - 4, y0 + 20 + 5 * i, cx + 3, y0 + 21 + 5 * i}, Rgb(110, 110, 116));
+  for (int i = 0; i < 5; ++i)
+    p.Fill({cx - 4, y0 + 20 + 5 * i, cx + 3, y0 + 21 + 5 * i}, Rgb(110, 110, 116));
   for (int knob = 0; knob < 2; ++knob) {
     const int ky = y0 + 96 + 16 * knob;
     for (int y = -4; y <= 4; ++y)
@@ -274,7 +286,8 @@ void PaintMonitor(Painter& p, int x0, int y0) {
   }
   for (int y = -2; y <= 2; ++y)
     for (int x = -2; x <= 2; ++x)
-      if (x * x + y * y <= 5) p.Set(cx + x, y0 + 142 + y, x + y < -1 ? Shade{190, 255, 190} : Shade{40, 210, 70});
+      if (x * x + y * y <= 5)
+        p.Set(cx + x, y0 + 142 + y, x + y < -1 ? Shade{190, 255, 190} : Shade{40, 210, 70});
 }
 
 // ---- The captions -----------------------------------------------------------
@@ -290,8 +303,10 @@ Glyph CaptionGlyph(const GlyphFont& font, char c) {
       double ink = 0, area = 0;
       for (int sy = 0; sy < 14; ++sy)
         for (int sx = 0; sx < big.width; ++sx) {
-          const double ox = std::max(0.0, std::min((x + 1) * 1.4, sx + 1.0) - std::max(x * 1.4, double(sx)));
-          const double oy = std::max(0.0, std::min((y + 1) * 1.4, sy + 1.0) - std::max(y * 1.4, double(sy)));
+          const double ox =
+              std::max(0.0, std::min((x + 1) * 1.4, sx + 1.0) - std::max(x * 1.4, double(sx)));
+          const double oy =
+              std::max(0.0, std::min((y + 1) * 1.4, sy + 1.0) - std::max(y * 1.4, double(sy)));
           area += ox * oy;
           ink += ox * oy * big.At(sx, sy);
         }

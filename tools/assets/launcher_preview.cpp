@@ -8,13 +8,14 @@
 #include "assets/assets.h"
 #include "cli.h"
 #include "launcher/credit_lines.h"
-#include "pixels/key_runs.h"
 #include "pixels/images.h"
+#include "pixels/key_runs.h"
 #include "png_file.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes the launcher picture lettered with the credit lines, as the program shows it.",
-               "launcher-preview"};
+  CLI::App app{
+      "Writes the launcher picture lettered with the credit lines, as the program shows it.",
+      "launcher-preview"};
   SetUpToolCli(app);
   std::string outPath;
   app.add_option("OUT", outPath, "the PNG file to write")->required()->type_name("FILE");
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "launcher-preview: %s\n", error.c_str());
     return 1;
   }
-  std::printf("launcher-preview: wrote %s; the shape scan finds %zu magenta runs\n", outPath.c_str(),
-              ScanKeyRuns(ImageCanvas(0), kMagenta).size());
+  std::printf("launcher-preview: wrote %s; the shape scan finds %zu magenta runs\n",
+              outPath.c_str(), ScanKeyRuns(ImageCanvas(0), kMagenta).size());
   return 0;
 }

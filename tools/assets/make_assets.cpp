@@ -11,10 +11,13 @@
 #include "cli.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes every generated asset (pictures, sounds, texts) into a folder.", "make-assets"};
+  CLI::App app{"Writes every generated asset (pictures, sounds, texts) into a folder.",
+               "make-assets"};
   SetUpToolCli(app);
   std::string outDir, sourceDir = DEMO_ASSET_SOURCE_DIR;
-  app.add_option("OUT_DIR", outDir, "the folder to write to (made if missing)")->required()->type_name("DIR");
+  app.add_option("OUT_DIR", outDir, "the folder to write to (made if missing)")
+      ->required()
+      ->type_name("DIR");
   app.add_option("SOURCE_DIR", sourceDir, "the assets folder with fonts/ and texts/")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
   for (const AssetFile& f : files) {
     const std::string path = outDir + "/" + f.name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+    out.write(reinterpret_cast<const char*>(f.bytes.data()),
+              static_cast<std::streamsize>(f.bytes.size()));
     if (!out) {
       std::fprintf(stderr, "make-assets: cannot write %s\n", path.c_str());
       return 1;

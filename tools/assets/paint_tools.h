@@ -27,7 +27,8 @@ inline Colour Store(Shade s) {
 
 // A repeatable hash of a pixel position: 0 to 1.
 inline double Hash(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^
+                    static_cast<std::uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
   h ^= h >> 13;
   h *= 0x5BD1E995u;
   h ^= h >> 15;
@@ -83,7 +84,9 @@ void EdgeDirection(Distance d, double px, double py, double* nx, double* ny) {
 class Painter {
  public:
   explicit Painter(Picture* p) : picture_(p) {}
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < picture_->width && y < picture_->height; }
+  bool Inside(int x, int y) const {
+    return x >= 0 && y >= 0 && x < picture_->width && y < picture_->height;
+  }
   void Set(int x, int y, Shade s) {
     if (Inside(x, y)) picture_->At(x, y) = Store(s);
   }

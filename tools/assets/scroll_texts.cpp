@@ -54,7 +54,8 @@ std::string JoinSourceLines(const std::string& source) {
   return words;
 }
 
-bool AssembleText(const TextRule& rule, const std::string& words, std::string* text, std::string* error) {
+bool AssembleText(const TextRule& rule, const std::string& words, std::string* text,
+                  std::string* error) {
   const std::string name = rule.source + ": ";
   if (words.empty()) {
     *error = name + "no words";
@@ -71,8 +72,8 @@ bool AssembleText(const TextRule& rule, const std::string& words, std::string* t
   *text = rule.lead + words + rule.trail;
   if (static_cast<int>(text->size()) != rule.length) {
     *error = name + "the text has " + std::to_string(text->size()) + " characters, not " +
-             std::to_string(rule.length) + " (the words: " + std::to_string(words.size()) + ", wanted " +
-             std::to_string(rule.length - rule.lead.size() - rule.trail.size()) + ")";
+             std::to_string(rule.length) + " (the words: " + std::to_string(words.size()) +
+             ", wanted " + std::to_string(rule.length - rule.lead.size() - rule.trail.size()) + ")";
     return false;
   }
   std::string bad;
@@ -98,15 +99,16 @@ bool CheckCreditLines(const std::vector<std::string>& lines, std::string* error)
     std::string characters;
   };
   const Role roles[6] = {
-      {13, "", kCapitals + " "},        {13, "", kCapitals + " "},
-      {21, "CODE: ", kCapitals + " ."}, {9, "GFX: ", kCapitals + " ."},
+      {13, "", kCapitals + " "},         {13, "", kCapitals + " "},
+      {21, "CODE: ", kCapitals + " ."},  {9, "GFX: ", kCapitals + " ."},
       {14, "MUSIC: ", kCapitals + " ."}, {19, "RELEASED: ", kCapitals + " 0123456789"},
   };
   for (int i = 0; i < 6; ++i) {
     const std::string& line = lines[i];
     const std::string name = "credits.txt line " + std::to_string(i + 1) + ": ";
     if (static_cast<int>(line.size()) != roles[i].length) {
-      *error = name + std::to_string(line.size()) + " characters, not " + std::to_string(roles[i].length);
+      *error = name + std::to_string(line.size()) + " characters, not " +
+               std::to_string(roles[i].length);
       return false;
     }
     if (line.rfind(roles[i].prefix, 0) != 0) {
@@ -124,8 +126,9 @@ bool CheckCreditLines(const std::vector<std::string>& lines, std::string* error)
     *error = "credits.txt line 2: two words wanted";
     return false;
   }
-  static const char* const months[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                       "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  static const char* const months[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                       "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                       "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
   const std::string date = lines[5].substr(10);
   bool monthOk = false;
   for (const char* m : months) monthOk = monthOk || date == std::string(m) + " 1990";

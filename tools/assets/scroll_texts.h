@@ -23,7 +23,8 @@ std::string JoinSourceLines(const std::string& source);
 // lead + words + trail, checked against the rule: the length, the characters,
 // and that the words neither begin nor end with the character of the run next
 // to them (which would make the run longer). Returns false and fills error.
-bool AssembleText(const TextRule& rule, const std::string& words, std::string* text, std::string* error);
+bool AssembleText(const TextRule& rule, const std::string& words, std::string* text,
+                  std::string* error);
 
 // The six credit lines from the lines of credits.txt, checked against their
 // roles (lengths, prefixes, characters, the month and the year).

@@ -11,8 +11,8 @@ struct RampStop {
 
 // Colour stops; rows between two stops blend linearly from one to the other.
 constexpr RampStop kLevelRamp[] = {
-    {0, 255, 8, 0},   {38, 255, 255, 0}, {40, 255, 255, 0}, {72, 8, 255, 0},
-    {74, 8, 255, 0},  {105, 0, 255, 255}, {107, 0, 255, 255}, {111, 0, 222, 255},
+    {0, 255, 8, 0},  {38, 255, 255, 0},  {40, 255, 255, 0},  {72, 8, 255, 0},
+    {74, 8, 255, 0}, {105, 0, 255, 255}, {107, 0, 255, 255}, {111, 0, 222, 255},
 };
 
 int Blend(int a, int b, int num, int den) {

@@ -41,7 +41,8 @@ std::vector<std::uint8_t> EncodeWav8(const std::vector<std::uint8_t>& samples, s
   return out;
 }
 
-std::vector<std::uint8_t> EncodeWav16(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
+std::vector<std::uint8_t> EncodeWav16(const std::vector<std::int16_t>& samples,
+                                      std::uint32_t rate) {
   std::vector<std::uint8_t> out = Header(rate, 16, static_cast<std::uint32_t>(samples.size() * 2));
   for (std::int16_t s : samples) PutLe(out, static_cast<std::uint16_t>(s), 2);
   return out;

@@ -69,9 +69,10 @@ bool Write(const std::string& path, Canvas canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Runs the demo screen's effects headless and writes chosen frames as PNG, with a "
-               "contact sheet of them.",
-               "frames"};
+  CLI::App app{
+      "Runs the demo screen's effects headless and writes chosen frames as PNG, with a "
+      "contact sheet of them.",
+      "frames"};
   SetUpToolCli(app);
   Options options;
   app.add_flag("--fullscreen", options.fullscreen,
@@ -80,12 +81,14 @@ int main(int argc, char** argv) {
          "--frames",
          [&options](const std::string& list) {
            std::string error;
-           if (!ParseFrameList(list, &options.frames, &error)) throw CLI::ValidationError("--frames", error);
+           if (!ParseFrameList(list, &options.frames, &error))
+             throw CLI::ValidationError("--frames", error);
          },
          "frame numbers from 1: 1,200,1000 or ranges 1-360 and 1-360/3")
       ->required()
       ->type_name("LIST");
-  app.add_option("--out", options.outDir, "folder for frame_NNNNN.png and contact_sheet.png (made if missing)")
+  app.add_option("--out", options.outDir,
+                 "folder for frame_NNNNN.png and contact_sheet.png (made if missing)")
       ->required()
       ->type_name("DIR");
   bool noSheet = false;

@@ -18,24 +18,26 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // BGRA of the disk at (x, y), y from the top.
 std::uint32_t DiskPixel(int x, int y) {
-  const bool inDisk = x >= 2 && x <= 29 && y >= 2 && y <= 29 && !(x >= 26 && y <= 5 && x - 26 > y - 2);
+  const bool inDisk =
+      x >= 2 && x <= 29 && y >= 2 && y <= 29 && !(x >= 26 && y <= 5 && x - 26 > y - 2);
   if (!inDisk) return 0x00000000;
-  if (x == 2 || y == 29) return 0xFF102060;            // shadow edge
-  if (x >= 9 && x <= 22 && y >= 20 && y <= 29) {       // metal shutter
+  if (x == 2 || y == 29) return 0xFF102060;       // shadow edge
+  if (x >= 9 && x <= 22 && y >= 20 && y <= 29) {  // metal shutter
     if (x >= 17 && x <= 19 && y >= 22 && y <= 27) return 0xFF303030;
     return 0xFFC0C4C8 - static_cast<std::uint32_t>((y - 20) * 0x040404);
   }
-  if (x >= 6 && x <= 25 && y >= 4 && y <= 16) {        // label with ruled lines
+  if (x >= 6 && x <= 25 && y >= 4 && y <= 16) {  // label with ruled lines
     if (y == 8 || y == 11 || y == 14) return 0xFF2020D0;
     return 0xFFE0E0E0;
   }
-  if (x == 3 || y == 3) return 0xFFE08040;             // highlight
-  return 0xFFB05020;                                   // blue plastic
+  if (x == 3 || y == 3) return 0xFFE08040;  // highlight
+  return 0xFFB05020;                        // blue plastic
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes the program's icon, a 32x32 floppy disk, as a 32-bit .ico file.", "make-icon"};
+  CLI::App app{"Writes the program's icon, a 32x32 floppy disk, as a 32-bit .ico file.",
+               "make-icon"};
   SetUpToolCli(app);
   std::string outPath;
   app.add_option("OUT", outPath, "the .ico file to write")->required()->type_name("FILE");

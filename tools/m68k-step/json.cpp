@@ -16,7 +16,8 @@ struct Parser {
     return false;
   }
   void SkipSpace() {
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\t')) ++pos;
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\t'))
+      ++pos;
   }
   bool literal(std::string_view word) {
     if (s.substr(pos, word.size()) != word) return Fail("unknown literal");
@@ -54,8 +55,8 @@ struct Parser {
   bool Number(JsonValue& v) {
     const char* begin = s.data() + pos;
     size_t end = pos;
-    while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '-' || s[end] == '+' ||
-                              s[end] == '.' || s[end] == 'e' || s[end] == 'E'))
+    while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '-' ||
+                              s[end] == '+' || s[end] == '.' || s[end] == 'e' || s[end] == 'E'))
       ++end;
     if (end == pos) return Fail("expected a value");
     std::string copy(begin, end - pos);
@@ -74,9 +75,19 @@ struct Parser {
     switch (s[pos]) {
       case '{': ok = object(v); break;
       case '[': ok = array(v); break;
-      case '"': v.kind = JsonValue::Kind::String; ok = string(v.text); break;
-      case 't': v.kind = JsonValue::Kind::Bool; v.boolean = true; ok = literal("true"); break;
-      case 'f': v.kind = JsonValue::Kind::Bool; ok = literal("false"); break;
+      case '"':
+        v.kind = JsonValue::Kind::String;
+        ok = string(v.text);
+        break;
+      case 't':
+        v.kind = JsonValue::Kind::Bool;
+        v.boolean = true;
+        ok = literal("true");
+        break;
+      case 'f':
+        v.kind = JsonValue::Kind::Bool;
+        ok = literal("false");
+        break;
       case 'n': ok = literal("null"); break;
       default: ok = Number(v); break;
     }
@@ -93,7 +104,10 @@ struct Parser {
       if (!value(v.items.back())) return false;
       SkipSpace();
       if (pos >= s.size()) return Fail("unterminated array");
-      if (s[pos] == ',') { ++pos; continue; }
+      if (s[pos] == ',') {
+        ++pos;
+        continue;
+      }
       if (s[pos] == ']') return ++pos, true;
       return Fail("expected , or ]");
     }
@@ -116,7 +130,10 @@ struct Parser {
       v.members.insert_or_assign(std::move(key), std::move(member));
       SkipSpace();
       if (pos >= s.size()) return Fail("unterminated object");
-      if (s[pos] == ',') { ++pos; continue; }
+      if (s[pos] == ',') {
+        ++pos;
+        continue;
+      }
       if (s[pos] == '}') return ++pos, true;
       return Fail("expected , or }");
     }

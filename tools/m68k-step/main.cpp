@@ -190,11 +190,12 @@ bool RunFile(const char* path, int verbose, Totals& total) {
     if (cycles == want_cycles) {
       ++file.cycles_matched;
     } else if (verbose > 1 && m.text.empty() && shown++ < verbose) {
-      std::printf("  CYCLES %s: %d (want %d)\n", name ? name->text.c_str() : "?", cycles, want_cycles);
+      std::printf("  CYCLES %s: %d (want %d)\n", name ? name->text.c_str() : "?", cycles,
+                  want_cycles);
     }
   }
-  std::printf("%s: %d passed, %d failed; cycles %d/%d\n", path, file.passed, file.failed, file.cycles_matched,
-              file.passed + file.failed);
+  std::printf("%s: %d passed, %d failed; cycles %d/%d\n", path, file.passed, file.failed,
+              file.cycles_matched, file.passed + file.failed);
   total.passed += file.passed;
   total.failed += file.failed;
   total.cycles_matched += file.cycles_matched;
@@ -204,18 +205,23 @@ bool RunFile(const char* path, int verbose, Totals& total) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Runs 68000 single-step test files (gzipped JSON arrays of cases) through the "
-               "interpreter and compares registers, SR, PC and memory.",
-               "m68k-step"};
+  CLI::App app{
+      "Runs 68000 single-step test files (gzipped JSON arrays of cases) through the "
+      "interpreter and compares registers, SR, PC and memory.",
+      "m68k-step"};
   SetUpToolCli(app);
   int verbosity = 0;
   double min_cycle_percent = 0;
   std::vector<std::string> files;
-  app.add_flag("-v", verbosity, "show the first 5 failing cases of each file; -vv: 20, and cycle mismatches");
-  app.add_option("--cycles", min_cycle_percent, "fail unless at least PERCENT of the cases match on cycle count")
+  app.add_flag("-v", verbosity,
+               "show the first 5 failing cases of each file; -vv: 20, and cycle mismatches");
+  app.add_option("--cycles", min_cycle_percent,
+                 "fail unless at least PERCENT of the cases match on cycle count")
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("PERCENT");
-  app.add_option("FILE", files, "test files, .json.gz or .json")->required()->check(CLI::ExistingFile);
+  app.add_option("FILE", files, "test files, .json.gz or .json")
+      ->required()
+      ->check(CLI::ExistingFile);
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
   const int verbose = verbosity == 0 ? 0 : verbosity == 1 ? 5 : 20;
 
@@ -226,6 +232,7 @@ int main(int argc, char** argv) {
   std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
               total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);
   bool cycles_ok = cases == 0 || 100.0 * total.cycles_matched / cases >= min_cycle_percent;
-  if (!cycles_ok) std::printf("cycle counts match in fewer than %.2f%% of the cases\n", min_cycle_percent);
+  if (!cycles_ok)
+    std::printf("cycle counts match in fewer than %.2f%% of the cases\n", min_cycle_percent);
   return readable && total.failed == 0 && cycles_ok ? 0 : 1;
 }

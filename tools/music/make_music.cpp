@@ -18,9 +18,10 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  CLI::App app{"Assembles launcher.tune and demo.tune with player.s into SNDH files and packs "
-               "them with ICE! as launcher_music.ice and demo_music.ice.",
-               "make-music"};
+  CLI::App app{
+      "Assembles launcher.tune and demo.tune with player.s into SNDH files and packs "
+      "them with ICE! as launcher_music.ice and demo_music.ice.",
+      "make-music"};
   SetUpToolCli(app);
   std::string source_arg, out_arg;
   bool write_sndh = false;

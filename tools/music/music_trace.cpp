@@ -54,9 +54,10 @@ bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Prints the YM2149 registers after every PLAY call of an SNDH tune (plain or "
-               "ICE!-packed), with the tone periods read as note names.",
-               "music-trace"};
+  CLI::App app{
+      "Prints the YM2149 registers after every PLAY call of an SNDH tune (plain or "
+      "ICE!-packed), with the tone periods read as note names.",
+      "music-trace"};
   SetUpToolCli(app);
   std::string path, out_path;
   int subtune = 1, seconds = 0;

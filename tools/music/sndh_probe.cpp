@@ -53,7 +53,8 @@ bool Call(Probe& p, uint32_t offset, uint32_t d0, uint64_t* cycles, std::string*
       return true;
     }
     if (st.cpu.pc == kStFaultStop) {
-      *error = "exception at about " + std::to_string(st.cpu.instr_pc - kStLoadAddress) + " in the file";
+      *error =
+          "exception at about " + std::to_string(st.cpu.instr_pc - kStLoadAddress) + " in the file";
       return false;
     }
     if (st.cpu.halted) {

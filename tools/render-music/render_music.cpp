@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   PrintTag("converter", info.converter);
   PrintTag("year", info.year);
   PrintTag("flags", info.flags);
-  std::printf("%-10s %d (default %d), playing %d\n", "subtunes", info.subtunes, info.default_subtune,
-              player->subtune);
+  std::printf("%-10s %d (default %d), playing %d\n", "subtunes", info.subtunes,
+              info.default_subtune, player->subtune);
   std::printf("%-10s %c at %d Hz\n", "timer", info.timer, info.rate_hz);
   for (size_t i = 0; i < info.seconds.size(); ++i)
     std::printf("%-10s subtune %zu: %u s\n", "time", i + 1, unsigned(info.seconds[i]));

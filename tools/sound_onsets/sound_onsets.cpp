@@ -69,10 +69,8 @@ bool ReadHeader(const std::vector<std::uint8_t>& b, Recording& r) {
 // The sample as a fraction of full scale.
 double SampleAt(const std::vector<std::uint8_t>& b, const Recording& r, std::size_t at) {
   switch (r.bits) {
-    case 8:
-      return (b[at] - 128) / 128.0;
-    case 16:
-      return static_cast<std::int16_t>(Read16(b, at)) / 32768.0;
+    case 8: return (b[at] - 128) / 128.0;
+    case 16: return static_cast<std::int16_t>(Read16(b, at)) / 32768.0;
     default: {
       const std::uint32_t raw = Read32(b, at);
       if (r.isFloat) {
@@ -88,9 +86,10 @@ double SampleAt(const std::vector<std::uint8_t>& b, const Recording& r, std::siz
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Lists the sounds in a WAV recording, one line each: start_ms length_ms peak "
-               "quiet_before_ms.",
-               "sound-onsets"};
+  CLI::App app{
+      "Lists the sounds in a WAV recording, one line each: start_ms length_ms peak "
+      "quiet_before_ms.",
+      "sound-onsets"};
   SetUpToolCli(app);
   std::string path;
   double threshold = 0.02;

@@ -58,8 +58,7 @@ void DrawPicture(HDC dc, Canvas picture, int x, int y) {
 // and paints it again whenever it is uncovered.
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;  // the picture covers the whole control
+    case WM_ERASEBKGND: return 1;  // the picture covers the whole control
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -67,17 +66,14 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    default:
-      return DefWindowProcW(hwnd, msg, wp, lp);
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
   }
 }
 
 LRESULT CALLBACK LauncherProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CLOSE:
-      return 0;  // Alt+F4 and the like: the launcher is left by its keys alone
-    case WM_ERASEBKGND:
-      return 1;  // the picture control covers the whole client area
+    case WM_CLOSE: return 0;       // Alt+F4 and the like: the launcher is left by its keys alone
+    case WM_ERASEBKGND: return 1;  // the picture control covers the whole client area
     default:
       // Everything else, the dragging messages included, goes to the system.
       return DefWindowProcW(hwnd, msg, wp, lp);
@@ -157,8 +153,8 @@ void OpenLauncherWindow(int image) {
   const int height = picture.Valid() ? picture.height : kDefaultHeight;
 
   // Hidden until it is shaped and topmost, so it is never seen as a rectangle.
-  g_window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, width, height, nullptr,
-                             nullptr, instance, nullptr);
+  g_window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                             instance, nullptr);
   if (!g_window) return;
 
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -201,6 +197,7 @@ void DrawIntoLauncherWindow(const PlacedPicture* pictures, int count) {
   if (!window || !pictures) return;
   HDC dc = GetDC(window);
   if (!dc) return;
-  for (int i = 0; i < count; ++i) DrawPicture(dc, pictures[i].picture, pictures[i].x, pictures[i].y);
+  for (int i = 0; i < count; ++i)
+    DrawPicture(dc, pictures[i].picture, pictures[i].x, pictures[i].y);
   ReleaseDC(window, dc);
 }

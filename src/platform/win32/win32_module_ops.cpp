@@ -58,7 +58,8 @@ void FreeArray(void* array) { std::free(array); }
 void SetError(std::uint32_t code) { SetLastError(code); }
 std::uint32_t LastError() { return GetLastError(); }
 
-std::int32_t CallEntryPoint(void* entry, std::uint16_t machine, void* moduleHandle, std::uint32_t reason) {
+std::int32_t CallEntryPoint(void* entry, std::uint16_t machine, void* moduleHandle,
+                            std::uint32_t reason) {
   if (machine != kOwnMachine) return 0;
   using DllEntry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
   auto call = reinterpret_cast<DllEntry>(entry);

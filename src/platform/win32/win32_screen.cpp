@@ -27,10 +27,8 @@ FrameLimiter g_limiter;
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CLOSE:
-      return 0;  // the demo screen is left by Escape alone
-    case WM_ERASEBKGND:
-      return 1;  // the device paints everything
+    case WM_CLOSE: return 0;       // the demo screen is left by Escape alone
+    case WM_ERASEBKGND: return 1;  // the device paints everything
     case WM_ACTIVATEAPP:
       // Switching away from the full screen stops presentation until it is active again.
       if (g_screen.fullScreen && hwnd == g_screen.frame) SetD3dScreenActive(wp != FALSE);
@@ -38,8 +36,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER) return 0;
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }

@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "platform/sound.h"
 #include "pixels/wav.h"
+#include "platform/sound.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Window events, keys, pauses, the clock and the end of the process.
 #include <windows.h>
+
 #include <mmsystem.h>
 
 #include "platform/system.h"
