@@ -1,0 +1,53 @@
+// A tune as a listener hears it: the SNDH runner plus volume, fade-out, pause and
+// per-channel levels, rendered as interleaved stereo float frames at any rate.
+// Front-ends (the Windows DLL, the command-line player, the native and web programs)
+// all play through this.
+//
+// Threads: one thread renders (SessionRender); any thread may call the control
+// functions (volume, fade, pause) and read levels. Open and Stop belong to the thread
+// that owns the session and must not overlap a render.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "sndh_player.h"
+
+struct ReplaySessionState;  // defined in replay_session.cpp
+
+struct ReplaySession {
+  ReplaySession();
+  ~ReplaySession();
+  ReplaySession(const ReplaySession&) = delete;
+  ReplaySession& operator=(const ReplaySession&) = delete;
+  std::unique_ptr<ReplaySessionState> state;
+};
+
+// Starts `subtune` (1-based; 0 or out of range picks the tune's default) of a plain or
+// ICE!-packed SNDH file. Returns Playing or the reason it cannot play. Frames
+// rendered so far start again from 0.
+SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size, int subtune,
+                       uint32_t sample_rate);
+
+// Renders `frames` stereo frames (left, right interleaved, -1.0 .. 1.0) with volume,
+// fade and pause applied; silence when paused, stopped or failed.
+void SessionRender(ReplaySession& session, float* out, size_t frames);
+
+void SessionSetVolume(ReplaySession& session, int percent);          // 0 .. 100
+void SessionFadeOut(ReplaySession& session, uint32_t milliseconds);  // to silence
+void SessionSetPaused(ReplaySession& session, bool paused);          // output holds
+bool SessionPaused(const ReplaySession& session);
+
+// The level 0..15 of channel 0..2 at stream frame `played_frame` (the frame the
+// listener hears now, counted from the session's first rendered frame), scaled by
+// the volume and fade in force for that frame. Frames not rendered yet or already
+// forgotten (a little more than one second is kept) give the nearest known level.
+int SessionLevel(const ReplaySession& session, int channel, uint64_t played_frame);
+
+uint64_t SessionFramesRendered(const ReplaySession& session);
+SndhStatus SessionStatus(const ReplaySession& session);
+const SndhInfo& SessionInfo(const ReplaySession& session);
+
+// Calls the tune's EXIT (bounded) and leaves the session silent.
+void SessionStop(ReplaySession& session);
