@@ -63,14 +63,14 @@ TEST(GlyphFontSource, SmoothDoublingRoundsDiagonalSteps) {
 TEST(TextSource, JoinsTrimmedLinesAndAssemblesWithTheRuns) {
   const std::string words = JoinSourceLines("# comment\n  HELLO  \n\nWORLD!\r\n");
   EXPECT_EQ(words, "HELLO WORLD!");
-  const TextRule rule{"t.u16", "t.txt", "  ", "...", 17, "ABCDEFGHIJKLMNOPQRSTUVWXYZ !."};
+  const TextRule rule{AssetId::TubeText, "t.txt", "  ", "...", 17, "ABCDEFGHIJKLMNOPQRSTUVWXYZ !."};
   std::string text, error;
   ASSERT_TRUE(AssembleText(rule, words, &text, &error)) << error;
   EXPECT_EQ(text, "  HELLO WORLD!...");
 }
 
 TEST(TextSource, RefusesTextsThatBreakTheirRules) {
-  const TextRule rule{"t.u16", "t.txt", "  ", "...", 10, "ABC !.@", 1};
+  const TextRule rule{AssetId::TubeText, "t.txt", "  ", "...", 10, "ABC !.@", 1};
   struct Case {
     std::string words;
     const char* why;
@@ -88,7 +88,7 @@ TEST(TextSource, RefusesTextsThatBreakTheirRules) {
     EXPECT_FALSE(AssembleText(rule, c.words, &text, &error)) << c.words;
     EXPECT_NE(error.find(c.why), std::string::npos) << "got: " << error;
   }
-  const TextRule spaced{"t.u16", "t.txt", "  ", "", 5, "AB "};
+  const TextRule spaced{AssetId::TubeText, "t.txt", "  ", "", 5, "AB "};
   std::string text, error;
   EXPECT_FALSE(AssembleText(spaced, " AB", &text, &error));
   EXPECT_NE(error.find("lengthens the leading run"), std::string::npos) << error;

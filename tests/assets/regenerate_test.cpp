@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_list.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,17 +32,20 @@ TEST(RegenerateAssets, MakeAssetsReproducesEveryBuiltFileByteForByte) {
   std::set<std::string> made;
   for (const auto& entry : fs::directory_iterator(out))
     made.insert(entry.path().filename().string());
-  // Everything in assets/built is made here except the icon and the music and
-  // library files, which have builders of their own.
-  const std::set<std::string> elsewhere = {"program.ico", "launcher_music.ice", "demo_music.ice",
-                                           "replay.dll"};
+  // make-assets writes exactly the list's make-assets files; assets/built holds
+  // those, the other makers' files and the icon.
+  std::set<std::string> listed, elsewhere = {"program.ico"};
+  for (int i = 0; i < kAssetCount; ++i) {
+    const AssetId id = static_cast<AssetId>(i);
+    (AssetMakerOf(id) == AssetMaker::MakeAssets ? listed : elsewhere).insert(AssetFileName(id));
+  }
+  EXPECT_EQ(made, listed);
   std::set<std::string> committed;
   for (const auto& entry : fs::directory_iterator(DEMO_ASSET_BUILT_DIR)) {
     const std::string name = entry.path().filename().string();
     if (!elsewhere.count(name)) committed.insert(name);
   }
   EXPECT_EQ(made, committed);
-  EXPECT_EQ(made.size(), 23u);
   for (const std::string& name : made) {
     EXPECT_TRUE(ReadAll(out / name) == ReadAll(fs::path(DEMO_ASSET_BUILT_DIR) / name))
         << name << " differs: run make-assets assets/built and commit the result";

@@ -25,6 +25,10 @@ bool ReadText(const std::string& path, std::string* text, std::string* error) {
 }
 
 constexpr int kBannerWidths[4] = {382, 387, 485, 334};
+constexpr AssetId kBanners[4] = {AssetId::DepackerBanner1, AssetId::DepackerBanner2,
+                                 AssetId::DepackerBanner3, AssetId::DepackerBanner4};
+constexpr AssetId kCredits[6] = {AssetId::CreditLine1, AssetId::CreditLine2, AssetId::CreditLine3,
+                                 AssetId::CreditLine4, AssetId::CreditLine5, AssetId::CreditLine6};
 
 }  // namespace
 
@@ -36,23 +40,23 @@ bool BuildAssets(const std::string& sourceDir, std::vector<AssetFile>* files, st
     return false;
 
   Picture picture;
-  auto addPicture = [&](const char* name) { files->push_back({name, EncodeBmp(picture)}); };
+  auto addPicture = [&](AssetId id) { files->push_back({AssetFileName(id), EncodeBmp(picture)}); };
   if (!MakeLauncherPicture(system, &picture, error)) return false;
-  addPicture("launcher.bmp");
+  addPicture(AssetId::LauncherPicture);
   picture = MakeLevelGradientPicture();
-  addPicture("level_gradient.bmp");
+  addPicture(AssetId::LevelGradientPicture);
   if (!MakeTitleFontPicture(system, &picture, error)) return false;
-  addPicture("title_font.bmp");
+  addPicture(AssetId::TitleFontPicture);
   if (!MakeFont16Picture(system, &picture, error)) return false;
-  addPicture("font16.bmp");
+  addPicture(AssetId::Font16Picture);
   if (!MakeBigFontPicture(big, &picture, error)) return false;
-  addPicture("big_font.bmp");
+  addPicture(AssetId::BigFontPicture);
   picture = MakeRedBarPicture();
-  addPicture("bar_red.bmp");
+  addPicture(AssetId::RedBarPicture);
   picture = MakeGreenBarPicture();
-  addPicture("bar_green.bmp");
+  addPicture(AssetId::GreenBarPicture);
   picture = MakeBlueBarPicture();
-  addPicture("bar_blue.bmp");
+  addPicture(AssetId::BlueBarPicture);
 
   std::string source;
   if (!ReadText(sourceDir + "/texts/banners.txt", &source, error)) return false;
@@ -63,24 +67,26 @@ bool BuildAssets(const std::string& sourceDir, std::vector<AssetFile>* files, st
   }
   for (int i = 0; i < 4; ++i) {
     if (!MakeBannerPicture(system, banners[i], kBannerWidths[i], &picture, error)) return false;
-    files->push_back({"banner" + std::to_string(i + 1) + ".bmp", EncodeBmp(picture)});
+    files->push_back({AssetFileName(kBanners[i]), EncodeBmp(picture)});
   }
 
-  files->push_back({"drive.wav", EncodeWav8(SynthesiseDriveSound(), kDriveSoundRate)});
-  files->push_back({"click.wav", EncodeWav8(SynthesiseStepClick(), kDriveSoundRate)});
+  files->push_back(
+      {AssetFileName(AssetId::DriveSound), EncodeWav8(SynthesiseDriveSound(), kDriveSoundRate)});
+  files->push_back(
+      {AssetFileName(AssetId::StepClick), EncodeWav8(SynthesiseStepClick(), kDriveSoundRate)});
 
   if (!ReadText(sourceDir + "/texts/credits.txt", &source, error)) return false;
   const std::vector<std::string> credits = SourceLines(source);
   if (!CheckCreditLines(credits, error)) return false;
   for (int i = 0; i < 6; ++i)
-    files->push_back({"credit" + std::to_string(i + 1) + ".u16", EncodeUtf16(credits[i])});
+    files->push_back({AssetFileName(kCredits[i]), EncodeUtf16(credits[i])});
 
   for (const TextRule& rule : ScrollTextRules()) {
     std::string text;
     if (!ReadText(sourceDir + "/texts/" + rule.source, &source, error) ||
         !AssembleText(rule, JoinSourceLines(source), &text, error))
       return false;
-    files->push_back({rule.output, EncodeUtf16(text)});
+    files->push_back({AssetFileName(rule.output), EncodeUtf16(text)});
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_list.h"
 #include "cli.h"
 #include "pixels/bmp.h"
 #include "png_file.h"
@@ -112,22 +113,28 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
   struct Entry {
-    std::string file;
+    AssetId id;
     int scale;
     int fold;   // wide strips are cut into rows this wide (0: not cut)
     bool grid;  // the big font is shown as a grid of cells
   };
-  const Entry entries[] = {
-      {"launcher.bmp", 1, 0, false},       {"big_font.bmp", 1, 0, true},
-      {"level_gradient.bmp", 3, 0, false}, {"bar_red.bmp", 8, 0, false},
-      {"bar_green.bmp", 8, 0, false},      {"bar_blue.bmp", 8, 0, false},
-      {"title_font.bmp", 2, 480, false},   {"font16.bmp", 2, 497, false},
-      {"banner1.bmp", 2, 0, false},        {"banner2.bmp", 2, 0, false},
-      {"banner3.bmp", 2, 0, false},        {"banner4.bmp", 2, 0, false},
+  std::vector<Entry> entries = {
+      {AssetId::LauncherPicture, 1, 0, false},      {AssetId::BigFontPicture, 1, 0, true},
+      {AssetId::LevelGradientPicture, 3, 0, false}, {AssetId::RedBarPicture, 8, 0, false},
+      {AssetId::GreenBarPicture, 8, 0, false},      {AssetId::BlueBarPicture, 8, 0, false},
+      {AssetId::TitleFontPicture, 2, 480, false},   {AssetId::Font16Picture, 2, 497, false},
   };
+  // Every other picture of the asset list follows at twice its size.
+  for (int i = 0; i < kAssetCount; ++i) {
+    const AssetId id = static_cast<AssetId>(i);
+    const std::string file = AssetFileName(id);
+    const bool listed =
+        std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+    if (!listed && file.ends_with(".bmp")) entries.push_back({id, 2, 0, false});
+  }
   std::string error;
   Pic font;
-  if (!Load(dir + "/font16.bmp", &font, &error)) {
+  if (!Load(dir + "/" + AssetFileName(AssetId::Font16Picture), &font, &error)) {
     std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
     return 1;
   }
@@ -141,21 +148,22 @@ int main(int argc, char** argv) {
   // Shelf layout: left to right, a new shelf when the sheet's width is used up.
   int x = 16, y = 16, shelf = 0;
   for (const Entry& e : entries) {
+    const std::string file = AssetFileName(e.id);
     Pic pic;
-    if (!Load(dir + "/" + e.file, &pic, &error)) {
+    if (!Load(dir + "/" + file, &pic, &error)) {
       std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
       return 1;
     }
     if (e.grid) pic = Grid(pic, 64, 70, 10);
     if (e.fold > 0) pic = Fold(pic, e.fold);
-    const int w = std::max<int>(pic.width * e.scale, static_cast<int>(e.file.size()) * 14);
+    const int w = std::max<int>(pic.width * e.scale, static_cast<int>(file.size()) * 14);
     const int h = pic.height * e.scale + 24;
     if (x + w > sheet.width - 16) {
       x = 16;
       y += shelf + 16;
       shelf = 0;
     }
-    std::string name = e.file;
+    std::string name = file;
     std::replace(name.begin(), name.end(), '_', ' ');
     placed.push_back({pic, name, e.scale, x, y});
     x += w + 24;

@@ -27,11 +27,11 @@ bool OnlyFrom(const std::string& text, const std::string& allowed, std::string* 
 
 const std::vector<TextRule>& ScrollTextRules() {
   static const std::vector<TextRule> rules = {
-      {"tube_text.u16", "tube_text.txt", std::string(2, ' '), std::string(80, ' '), 601,
+      {AssetId::TubeText, "tube_text.txt", std::string(2, ' '), std::string(80, ' '), 601,
        kCapitals + "019 !',."},
-      {"big_text.u16", "big_text.txt", std::string(15, ' ') + std::string(10, '@'),
+      {AssetId::BigText, "big_text.txt", std::string(15, ' ') + std::string(10, '@'),
        std::string(11, '@') + std::string(11, ' '), 3765, kCapitals + "12 !'(),-.:?@", 22},
-      {"scrollines_text.u16", "scrollines_text.txt", std::string(36, ' '),
+      {AssetId::ScrollinesText, "scrollines_text.txt", std::string(36, ' '),
        std::string(36, '.') + std::string(22, ' '), 503, kCapitals + " !."},
   };
   return rules;

@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_list.h"
+
 // A text asset's contract: where its words come from, what is added around
 // them, and what the finished text must look like.
 struct TextRule {
-  std::string output;      // file name in the output folder
+  AssetId output;          // the text asset it makes
   std::string source;      // text file under assets/texts
   std::string lead;        // added before the words
   std::string trail;       // added after the words
