@@ -2,29 +2,9 @@
 
 #include <cstdint>
 
+#include "common/byte_reader.h"
+
 namespace {
-
-// Little-endian reads through a cursor that cannot run past the end.
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-  bool ok = true;
-
-  std::uint32_t Bytes(int n) {
-    if (!ok || pos > size || size - pos < static_cast<std::size_t>(n)) {
-      ok = false;
-      return 0;
-    }
-    std::uint32_t value = 0;
-    for (int i = 0; i < n; ++i) value |= std::uint32_t{data[pos + i]} << (8 * i);
-    pos += n;
-    return value;
-  }
-  std::uint16_t U16() { return static_cast<std::uint16_t>(Bytes(2)); }
-  std::uint32_t U32() { return Bytes(4); }
-  std::int32_t I32() { return static_cast<std::int32_t>(Bytes(4)); }
-};
 
 constexpr std::size_t kFileHeaderSize = 14;
 
@@ -41,7 +21,7 @@ struct Layout {
 BmpStatus ReadHeaders(const std::uint8_t* data, std::size_t size, BmpInfo* info, Layout* layout) {
   *info = BmpInfo{};
   if (data == nullptr) return BmpStatus::Truncated;
-  Reader r{data, size};
+  ByteReader r{data, size};
   const std::uint16_t signature = r.U16();
   if (!r.ok) return BmpStatus::Truncated;
   if (signature != 0x4D42) return BmpStatus::BadSignature;  // "BM"
@@ -79,7 +59,7 @@ BmpStatus ReadHeaders(const std::uint8_t* data, std::size_t size, BmpInfo* info,
     const std::uint32_t maxEntries = 1u << bits;
     const std::uint32_t entries = coloursUsed == 0 ? maxEntries : coloursUsed;
     if (entries > maxEntries) return BmpStatus::BadSize;
-    r.pos = kFileHeaderSize + headerSize;
+    r.Seek(kFileHeaderSize + std::uint64_t{headerSize});
     info->palette.reserve(entries);
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::uint32_t bgrx = r.U32();
