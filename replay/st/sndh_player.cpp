@@ -123,6 +123,7 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
       p.dc_out = y;
       out[done + i] = std::clamp(y * 1.5f, -1.0f, 1.0f);
     }
+    SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), out + done, take, 1);
     st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(take));
     done += take;
   }
