@@ -90,6 +90,9 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   // Keep free, zeroed RAM after the tune for drivers that build buffers there.
   if (size > kStHeapStart - kStLoadAddress) return p.status = SndhStatus::TooLarge;
 
+  bool ste =
+      p.machine == SndhMachine::FromTags ? SndhWantsSte(p.info) : p.machine == SndhMachine::Ste;
+  p.st.model = ste ? StModel::Ste : StModel::St;
   std::copy(data, data + size, p.st.ram.begin() + kStLoadAddress);
   p.st.tune_base = kStLoadAddress;
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;
