@@ -47,7 +47,7 @@ void SteMicrowireReset(SteMicrowire& mw, double cpu_hz) {
 }
 
 uint16_t SteMicrowireRead(const SteMicrowire& mw, bool mask_reg, double now) {
-  double sent = (now - mw.sent_at) / mw.cycles_per_bit;
+  double sent = (now - mw.sent_at) / mw.cycles_per_bit + 1e-9;
   int bits = sent >= kBitsPerTransfer ? 0 : int(sent);
   return RotateLeft(mask_reg ? mw.mask : mw.data, bits);
 }
