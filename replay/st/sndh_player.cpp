@@ -118,6 +118,8 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
       continue;
     }
     size_t take = std::min(count - done, st.pending.size());
+    // The STE's DMA sound and LMC1992 join the chip's output before the output stage.
+    SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), st.pending.data(), take, 1);
     for (size_t i = 0; i < take; ++i) {
       // The chip's output is 0..1 with a large DC part: a one-pole high-pass removes it.
       float x = st.pending[i];
@@ -126,7 +128,6 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
       p.dc_out = y;
       out[done + i] = std::clamp(y * 1.5f, -1.0f, 1.0f);
     }
-    SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), out + done, take, 1);
     st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(take));
     done += take;
   }

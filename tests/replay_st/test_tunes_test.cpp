@@ -192,6 +192,16 @@ TEST(TestTunes, SteDmaFrameCounterReadsInsideTheFrame) {
   EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 3) << "the counter moves";
 }
 
+// The player's own (mono) output carries the DMA through its output stage.
+TEST(TestTunes, SteDmaReachesThePlayersOutput) {
+  auto p = Start("dma", 4);
+  auto s = RenderMono(*p, 1.5);
+  const double hz = kSteDmaRateHz[3] / 16;
+  EXPECT_NEAR(PeakFrequency(s, 100, 10000), hz, hz * 0.005);
+  EXPECT_GT(AmplitudeAt(s, hz), 0.3);
+  for (float v : s) ASSERT_LE(std::fabs(v), 1.0f);
+}
+
 // An ST has no DMA sound: the same tune chosen onto an ST is silent and ends no frame,
 // and a YM-only tune sounds the same on both machines.
 TEST(TestTunes, TheMachineModelDecidesWhetherTheDmaExists) {
