@@ -49,7 +49,7 @@ void UpdateTone(SteSound& ste) {
 void Use(SteSound& ste, double now) {
   if (ste.used) return;
   ste.used = true;
-  ste.steps.done = uint64_t(now * ste.sample_rate / ste.steps.cpu_hz);
+  ste.steps.done = uint64_t(now) * ste.sample_rate / uint64_t(ste.steps.cpu_hz);
   ste.first_frame = ste.steps.done;
 }
 

@@ -104,7 +104,8 @@ void SteStepsSet(SteSteps& s, uint64_t cycle, float left, float right) {
 }
 
 void SteStepsFinish(SteSteps& s, uint64_t cycle, std::vector<float>& out) {
-  uint64_t upto = uint64_t(FrameOf(s, cycle));
+  // Whole frames counted the way the chip's output counts them, so the two line up.
+  uint64_t upto = cycle * s.sample_rate / uint64_t(s.cpu_hz);
   if (upto <= s.done) return;
   size_t count = size_t(upto - s.done);
   size_t have = s.deltas.size() / 2;
