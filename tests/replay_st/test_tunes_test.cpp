@@ -176,7 +176,9 @@ TEST(TestTunes, SteDmaLoopsAtEveryRate) {
   }
 }
 
-TEST(TestTunes, SteDmaFrameCounterReadsInsideTheFrame) {
+// The frame counter read by PLAY stays inside the frame and moves; GPIP line 7 shows
+// the sound-active line.
+TEST(TestTunes, SteDmaFrameCounterAndSoundActiveLine) {
   auto p = Start("dma", 1);
   RenderMono(*p, 0.1);  // INIT and the first PLAY calls
   std::vector<uint32_t> seen;
@@ -190,6 +192,10 @@ TEST(TestTunes, SteDmaFrameCounterReadsInsideTheFrame) {
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 3) << "the counter moves";
+  EXPECT_EQ(StPeek8(p->st, 0x1018) & 0x80, 0) << "GPIP 7 low while the sound plays";
+  // Stopped, the line is high again (a colour monitor).
+  SndhStop(*p);
+  EXPECT_EQ(MfpRead(p->st.mfp, kMfpGpip, 0) & 0x80, 0x80);
 }
 
 // The player's own (mono) output carries the DMA through its output stage.
