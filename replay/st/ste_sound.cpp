@@ -106,7 +106,16 @@ int SteSoundAdvance(SteSound& ste, const uint8_t* ram, size_t ram_size, double n
 }
 
 void SteSoundFinish(SteSound& ste, uint64_t cycle) {
-  if (ste.used) SteStepsFinish(ste.steps, cycle, ste.frames);
+  if (!ste.used) return;
+  SteStepsFinish(ste.steps, cycle, ste.frames);
+  // A caller that runs the machine without mixing (a tracing tool) keeps only the
+  // latest frames.
+  constexpr size_t kMaxFrames = 1u << 20;
+  if (ste.frames.size() > 2 * kMaxFrames) {
+    size_t drop = ste.frames.size() / 2 - kMaxFrames;
+    ste.frames.erase(ste.frames.begin(), ste.frames.begin() + ptrdiff_t(2 * drop));
+    ste.first_frame += drop;
+  }
 }
 
 void SteSoundMix(SteSound& ste, uint64_t first_frame, float* out, size_t count, int channels) {
