@@ -20,8 +20,10 @@ constexpr int kPeaCycles[7] = {12, 16, 20, 16, 20, 16, 20};
 int ControlIndex(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
 
 // Flags of MOVE.l when its write faults: the microcode has only got part of the way.
-// A memory source leaves flags of its low word; the destination's address calculation
-// then brings them up to date, except for (An) and (An)+, where the write comes first.
+// The ALU tests a long as two words, the low word first; the high word's step only
+// keeps Z set (Z of a long is Z of both words). A memory source leaves flags of its
+// low word; the destination's address calculation then brings them up to date, except
+// for (An) and (An)+, where the write comes first.
 void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg) {
   bool complete = dest_mode == 4 || (dest_mode == 7 && dest_reg <= 1);
   if (dest_mode == 2 || dest_mode == 3) {
@@ -29,8 +31,13 @@ void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, 
   } else if (complete || memory_source) {
     SetLogicFlags<4>(c, v);
   } else {
-    // d16(An) and d8(An,Xn) after a register source: N and Z from the high word only.
-    c.sr = uint16_t((c.sr & ~(M68K_N | M68K_Z)) | NzFlags<2>(v >> 16));
+    // d16(An) and d8(An,Xn) after a register source: only the high word's step has run,
+    // so N is bit 31 and a zero high word leaves Z as the previous instruction set it.
+    uint16_t high = uint16_t(v >> 16);
+    uint16_t sr = uint16_t(c.sr & ~M68K_N);
+    if (high & 0x8000) sr |= M68K_N;
+    if (high) sr &= uint16_t(~M68K_Z);
+    c.sr = sr;
   }
 }
 

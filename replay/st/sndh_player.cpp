@@ -90,6 +90,9 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   // Keep free, zeroed RAM after the tune for drivers that build buffers there.
   if (size > kStHeapStart - kStLoadAddress) return p.status = SndhStatus::TooLarge;
 
+  bool ste =
+      p.machine == SndhMachine::FromTags ? SndhWantsSte(p.info) : p.machine == SndhMachine::Ste;
+  p.st.model = ste ? StModel::Ste : StModel::St;
   std::copy(data, data + size, p.st.ram.begin() + kStLoadAddress);
   p.st.tune_base = kStLoadAddress;
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;
@@ -115,6 +118,8 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
       continue;
     }
     size_t take = std::min(count - done, st.pending.size());
+    // The STE's DMA sound and LMC1992 join the chip's output before the output stage.
+    SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), st.pending.data(), take, 1);
     for (size_t i = 0; i < take; ++i) {
       // The chip's output is 0..1 with a large DC part: a one-pole high-pass removes it.
       float x = st.pending[i];

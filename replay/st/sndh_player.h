@@ -31,6 +31,10 @@ inline constexpr double kSndhInitLimitSeconds = 5.0;
 inline constexpr double kSndhPlayLimitSeconds = 1.0;
 inline constexpr double kSndhExitLimitSeconds = 0.25;
 
+// The machine a tune plays on: as its FLAG tag says (the STE unless the tag names
+// neither the DMA sound nor the LMC1992), or chosen by the caller.
+enum class SndhMachine { FromTags, St, Ste };
+
 struct SndhPlayer {
   SndhPlayer() = default;
   SndhPlayer(const SndhPlayer&) = delete;
@@ -38,6 +42,7 @@ struct SndhPlayer {
 
   StMachine st;
   SndhInfo info;
+  SndhMachine machine = SndhMachine::FromTags;  // read by SndhStart
   int subtune = 1;
   SndhStatus status = SndhStatus::Stopped;
   bool init_done = false;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "st_display.h"
+
 namespace {
 
 constexpr uint32_t kYmBase = 0xFF8800;
 constexpr uint32_t kMfpBase = 0xFFFA00;
+constexpr uint32_t kSteSoundBase = 0xFF8900;
 constexpr uint32_t kVblHandler = 0x660;
 constexpr uint32_t kTimerCHandler = 0x680;
 constexpr uint32_t kRts = 0x656;
@@ -16,6 +19,9 @@ StMachine& Machine(void* user) { return *static_cast<StMachine*>(user); }
 
 bool IsYm(uint32_t a) { return (a & 0xFFFF00) == kYmBase; }
 bool IsMfp(uint32_t a) { return (a & 0xFFFFC0) == kMfpBase; }
+bool IsSteSound(const StMachine& st, uint32_t a) {
+  return st.model == StModel::Ste && (a & 0xFFFFC0) == kSteSoundBase;
+}
 
 void UpdateIrq(StMachine& st) {
   int level = MfpInterruptPending(st.mfp) ? 6 : (st.vbl_pending ? 4 : 0);
@@ -23,6 +29,31 @@ void UpdateIrq(StMachine& st) {
 }
 
 double Now(const StMachine& st) { return double(st.cpu.cycles); }
+
+// The DMA's sound-active line drives timer A's input and, inverted (a colour monitor
+// holds the line high), GPIP line 7.
+void SetSoundActive(StMachine& st, bool active) {
+  MfpSetTimerInput(st.mfp, 0, active, Now(st));
+  MfpSetGpipInput(st.mfp, 7, !active, Now(st));
+}
+
+// Plays the DMA up to `now`; each frame end drops the sound-active line, and a looping
+// DMA raises it again at once.
+void AdvanceSteSound(StMachine& st, double now) {
+  if (!(st.ste.dma.control & 1)) return;  // checked here: this runs before every instruction
+  int ends = SteSoundAdvance(st.ste, st.ram.data(), st.ram.size(), now);
+  for (int i = 0; i < ends; ++i) {
+    SetSoundActive(st, false);
+    if (i + 1 < ends || SteDmaPlaying(st.ste.dma)) SetSoundActive(st, true);
+  }
+}
+
+double FrameCycle(const StMachine& st, double now) {
+  return now - (st.next_vbl - st.cpu_hz / kStVblHz);
+}
+
+// Timer B counts scan lines (display enable) in event-count and pulse-width modes.
+bool TimerBWatchesDisplay(const StMachine& st) { return st.mfp.timer[1].control >= 8; }
 
 uint8_t IoRead8(StMachine& st, uint32_t a) {
   if (IsYm(a)) {
@@ -34,6 +65,7 @@ uint8_t IoRead8(StMachine& st, uint32_t a) {
     if (!(a & 1)) return 0xFF;
     return MfpRead(st.mfp, int((a - kMfpBase - 1) / 2), Now(st));
   }
+  if (IsSteSound(st, a)) return SteSoundRead8(st.ste, a - kSteSoundBase, Now(st));
   return 0;  // other I/O: nothing a tune depends on
 }
 
@@ -48,6 +80,11 @@ void IoWrite8(StMachine& st, uint32_t a, uint8_t v) {
   if (IsMfp(a) && (a & 1)) {
     MfpWrite(st.mfp, int((a - kMfpBase - 1) / 2), v, Now(st));
     UpdateIrq(st);
+  } else if (IsSteSound(st, a)) {
+    AdvanceSteSound(st, Now(st));
+    SteSoundWrite8(st.ste, a - kSteSoundBase, v, Now(st));
+    SetSoundActive(st, SteDmaPlaying(st.ste.dma));
+    UpdateIrq(st);
   }
 }
 
@@ -61,6 +98,7 @@ uint8_t BusRead8(void* user, uint32_t a) {
 uint16_t BusRead16(void* user, uint32_t a) {
   StMachine& st = Machine(user);
   if (a + 1 < kStRamSize) return uint16_t(st.ram[a] << 8 | st.ram[a + 1]);
+  if (IsSteSound(st, a)) return SteSoundRead16(st.ste, a - kSteSoundBase, Now(st));
   if (a >= 0xFF0000) return uint16_t(IoRead8(st, a) << 8 | IoRead8(st, a + 1));
   return 0xFFFF;
 }
@@ -82,6 +120,11 @@ void BusWrite16(void* user, uint32_t a, uint16_t v) {
     IoWrite8(st, a, uint8_t(v >> 8));  // the chip sits on the upper data lines
   } else if (IsMfp(a)) {
     IoWrite8(st, a + 1, uint8_t(v));  // the MFP on the lower ones
+  } else if (IsSteSound(st, a)) {
+    AdvanceSteSound(st, Now(st));
+    SteSoundWrite16(st.ste, a - kSteSoundBase, v, Now(st));
+    SetSoundActive(st, SteDmaPlaying(st.ste.dma));
+    UpdateIrq(st);
   }
 }
 
@@ -195,6 +238,7 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   // The MFP as TOS leaves it: vectors from $100 with software end of interrupt, and
   // timer C ticking at 200 Hz (prescale 64, data 192).
   MfpReset(st.mfp, st.cpu_hz);
+  SteSoundReset(st.ste, st.cpu_hz, st.sample_rate);
   st.mfp.regs[kMfpVr] = 0x48;
   MfpSetTimer(st.mfp, 2, 5, 192, 0);
   MfpEnableChannel(st.mfp, kMfpTimerChannel[2], true);
@@ -261,6 +305,9 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
       st.next_vbl += vbl_period;
     }
     MfpAdvance(st.mfp, t);
+    AdvanceSteSound(st, t);
+    if (TimerBWatchesDisplay(st))
+      MfpSetTimerInput(st.mfp, 1, StDisplayEnable(FrameCycle(st, t)), t);
     UpdateIrq(st);
 
     uint32_t pc = cpu.pc;
@@ -276,6 +323,9 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
     if (cpu.stopped && !InterruptDeliverable(cpu)) {
       // Nothing happens until the next interrupt source fires: skip to it.
       double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
+      if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
+      if (TimerBWatchesDisplay(st))
+        next = std::min(next, t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t));
       uint64_t wake = next >= double(cycle) ? cycle : uint64_t(next) + 1;
       cpu.cycles = std::max(cpu.cycles + 4, wake);
       continue;
@@ -283,4 +333,8 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
     M68kStep(cpu);
   }
   StRenderUntil(st, cycle);
+  // The DMA's samples up to `cycle` are due before its frames there are finished.
+  AdvanceSteSound(st, double(cycle));
+  UpdateIrq(st);
+  SteSoundFinish(st.ste, cycle);
 }

@@ -13,6 +13,7 @@
 
 #include "m68k.h"
 #include "st_mfp.h"
+#include "ste_sound.h"
 #include "ym2149.h"
 
 inline constexpr double kStCpuHz = 8010613.0;  // PAL ST, 32.084988 MHz / 4
@@ -34,6 +35,10 @@ inline constexpr uint32_t kStScreen = kStRamSize - 0x8000;
 
 enum class StCallState { Idle, Running, Faulted };
 
+// Which machine: the STE adds the DMA sound and the microwire at $FF8900-$FF893F, its
+// sound-active line on the MFP's timer A input and GPIP line 7.
+enum class StModel { St, Ste };
+
 // Told of every YM2149 register write (by the CPU or a TOS call) before it takes
 // effect, with the CPU cycle it happens at: for tools that watch what a tune plays.
 using StYmWriteHook = void (*)(void* user, uint64_t cycle, int reg, uint8_t value);
@@ -44,6 +49,8 @@ struct StMachine {
   Ym2149 ym;
   uint8_t ym_select = 0;
   Mfp mfp;
+  StModel model = StModel::Ste;  // StInit leaves it as it is
+  SteSound ste;
   double cpu_hz = kStCpuHz;
   uint32_t sample_rate = kYmDefaultSampleRate;
 

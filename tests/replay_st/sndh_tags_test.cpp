@@ -76,6 +76,124 @@ TEST(SndhTags, RefusesWhatIsNotSndh) {
   EXPECT_FALSE(SndhParseTags(nullptr, 0, &info));
 }
 
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(char(b));
+  return s;
+}
+
+// !#SN offsets count from the tag in the format's own words, from the end of the offset
+// table in some files; an offset outside the header gives an empty name.
+TEST(SndhTags, SubtuneNamesInBothOffsetConventions) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    std::vector<std::string> names;
+  };
+  const std::string names = std::string("one\0two\0three\0", 14);
+  const Case cases[] = {
+      {"from the tag",
+       "##03" + Bytes({0}) + "!#SN" + Bytes({0, 10, 0, 14, 0, 18}) + names + "HDNS",
+       {"one", "two", "three"}},
+      {"from the table's end",
+       "##03" + Bytes({0}) + "!#SN" + Bytes({0, 0, 0, 4, 0, 8}) + names + "HDNS",
+       {"one", "two", "three"}},
+      {"an offset beyond the header",
+       "##02" + Bytes({0}) + "!#SN" + Bytes({0, 8, 0x7F, 0}) + std::string("one\0", 4) + "HDNS",
+       {"one", ""}},
+      {"a table cut short", "##09" + Bytes({0}) + "!#SN" + Bytes({0, 22}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SndhInfo info = Parse(c.tags);
+    if (c.names.empty()) {
+      for (const std::string& n : info.names) EXPECT_EQ(n, "");
+    } else {
+      EXPECT_EQ(info.names, c.names);
+    }
+  }
+}
+
+// A name that looks like a tag is a name, not a tag.
+TEST(SndhTags, NamesAreNotReadAsTags) {
+  SndhInfo info =
+      Parse("##01" + Bytes({0}) + "!#SN" + Bytes({0, 6}) + std::string("TITLx\0", 6) + "HDNS");
+  EXPECT_EQ(info.names, (std::vector<std::string>{"TITLx"}));
+  EXPECT_EQ(info.title, "");
+}
+
+TEST(SndhTags, DurationTablesFollowTheSubtuneCount) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    std::vector<uint16_t> seconds;
+    std::vector<uint32_t> frames;
+  };
+  const Case cases[] = {
+      {"more words than subtunes", "##02TIME" + Bytes({0, 90, 0, 0, 0, 7}) + "HDNS", {90, 0}, {}},
+      {"count given after the table",
+       "TIME" + Bytes({0, 90, 0, 20}) + "##02" + Bytes({0}) + "HDNS",
+       {90, 20},
+       {}},
+      {"play calls per subtune",
+       "##02FRMS" + Bytes({0, 0, 0x0B, 0xB8, 0, 0, 0, 0}) + "HDNS",
+       {},
+       {3000, 0}},
+      {"table cut by the end of the data", "##04FRMS" + Bytes({0, 1, 0, 0, 0, 2}), {}, {0x10000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SndhInfo info = Parse(c.tags);
+    EXPECT_EQ(info.seconds, c.seconds);
+    EXPECT_EQ(info.frames, c.frames);
+  }
+}
+
+TEST(SndhTags, FlagLettersAndTheMachineTheyAskFor) {
+  struct Case {
+    std::string tags;
+    uint32_t hardware;
+    std::string other;
+    bool ste;
+  };
+  const Case cases[] = {
+      {"HDNS", 0, "", true},  // no FLAG: nobody can tell
+      {std::string("FLAG~y\0HDNS", 11), kSndhYm, "", false},
+      {std::string("FLAG~abdy\0HDNS", 14), kSndhYm | kSndhTimerA | kSndhTimerB | kSndhTimerD, "",
+       false},
+      {std::string("FLAGey\0HDNS", 11), kSndhYm | kSndhSteDma, "", true},
+      {std::string("FLAG~L~c~h\0HDNS", 16), kSndhLmc | kSndhTimerC | kSndhHbl, "", true},
+      {std::string("FLAGyqzq\0HDNS", 13), kSndhYm, "qz", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tags);
+    SndhInfo info = Parse(c.tags);
+    EXPECT_EQ(info.hardware, c.hardware);
+    EXPECT_EQ(info.other_flags, c.other);
+    EXPECT_EQ(SndhWantsSte(info), c.ste);
+  }
+}
+
+TEST(SndhTags, YearTextAndNumber) {
+  struct Case {
+    std::string tags;
+    std::string text;
+    int number;
+  };
+  const Case cases[] = {
+      {std::string("YEAR1991\0HDNS", 13), "1991", 1991},
+      {std::string("YEAR1995/2013\0HDNS", 18), "1995/2013", 1995},
+      {std::string("YEAR198x\0HDNS", 13), "198x", 0},
+      {std::string("YEAR19950\0HDNS", 14), "19950", 0},
+      {"HDNS", "", 0},
+  };
+  for (const Case& c : cases) {
+    SndhInfo info = Parse(c.tags);
+    EXPECT_EQ(info.year, c.text);
+    EXPECT_EQ(info.year_number, c.number) << c.text;
+  }
+}
+
 TEST(SndhTags, UnterminatedTextStopsAtTheEnd) {
   SndhInfo info = Parse("TITLno end");
   EXPECT_EQ(info.title, "no end");
