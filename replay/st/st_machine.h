@@ -3,8 +3,9 @@
 // a small stand-in for the TOS traps and system variables tunes rely on.
 //
 // Time is the CPU's cycle count. The YM2149 is rendered lazily: every register write
-// first brings the sound output up to the cycle of the write, so a write lands on the
-// sample it belongs to. Other I/O reads as open bus and ignores writes.
+// first brings the sound output up to the cycle of the write and runs the chip on to
+// the tick the write falls in, so a write takes effect at its own chip tick. Other I/O
+// reads as open bus and ignores writes.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "m68k.h"
+#include "st_clocks.h"
 #include "st_mfp.h"
 #include "ym2149.h"
 
-inline constexpr double kStCpuHz = 8010613.0;  // PAL ST, 32.084988 MHz / 4
+inline constexpr StModel kStDefaultModel = StModel::kSte;
+inline constexpr double kStCpuHz = StClocksOf(kStDefaultModel).cpu_hz;  // 32.084988 MHz / 4
 inline constexpr uint32_t kStRamSize = 4u << 20;
 inline constexpr double kStVblHz = 50.0;
 
@@ -44,6 +47,7 @@ struct StMachine {
   Ym2149 ym;
   uint8_t ym_select = 0;
   Mfp mfp;
+  StModel model = kStDefaultModel;  // chooses the clocks; StInit leaves it as it is
   double cpu_hz = kStCpuHz;
   uint32_t sample_rate = kYmDefaultSampleRate;
 
@@ -66,8 +70,8 @@ struct StMachine {
   void* ym_write_user = nullptr;
 };
 
-// Power-on: RAM cleared, vectors, system variables and TOS stand-ins installed, the
-// MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
+// Power-on with the clocks of `model`: RAM cleared, vectors, system variables and TOS stand-ins
+// installed, the MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
 void StInit(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Starts a subroutine call to `address` in supervisor mode with interrupts above
@@ -80,6 +84,9 @@ void StRunUntil(StMachine& st, uint64_t cycle);
 
 // The CPU cycle at which output sample `sample` begins.
 uint64_t StCycleOfSample(const StMachine& st, uint64_t sample);
+
+// The YM2149 tick (clock / 8, counted since power-on) that CPU cycle `cycle` falls in.
+uint64_t StYmTickOfCycle(const StMachine& st, uint64_t cycle);
 
 // Brings the sound output up to `cycle` (used by the YM2149 port).
 void StRenderUntil(StMachine& st, uint64_t cycle);
