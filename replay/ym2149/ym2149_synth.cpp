@@ -22,23 +22,35 @@ double BesselI0(double x) {
   return sum;
 }
 
-// Row p holds the impulse for a jump p / kPhases of a sample after a sample's start,
-// sampled at the kYmSynthTaps samples from there on; each row sums to exactly 1 (in
-// double), so the running sum lands on the new level.
+// The band-limited impulse: a Kaiser-windowed sinc, zero beyond kYmSynthTaps / 2 samples.
+double Impulse(double x) {
+  static const double i0_beta = BesselI0(kKaiserBeta);
+  const double r = x / (kYmSynthTaps / 2.0);
+  if (r * r >= 1) return 0;
+  const double window = BesselI0(kKaiserBeta * std::sqrt(1 - r * r)) / i0_beta;
+  const double arg = 2 * kCutoff * x * std::numbers::pi;
+  return 2 * kCutoff * (x == 0 ? 1 : std::sin(arg) / arg) * window;
+}
+
+// The impulse's integral over one sample, [x - 1, x], by Simpson's rule.
+double ImpulseOverSample(double x) {
+  constexpr int kSteps = 16;
+  double sum = Impulse(x - 1) + Impulse(x);
+  for (int i = 1; i < kSteps; ++i) sum += (i % 2 ? 4 : 2) * Impulse(x - 1 + double(i) / kSteps);
+  return sum / (3.0 * kSteps);
+}
+
+// Row p holds, for a jump p / kPhases of a sample after a sample's start, how much the
+// band-limited step rises during each of the kYmSynthTaps samples from there on: the
+// differences of the step, not samples of the impulse, so that the running sum gives
+// the band-limited step exactly (summing sampled impulses would tilt the pass band by
+// up to 2 dB). Each row is scaled to sum to 1, so the output lands on the new level.
 Table MakeTable() {
   Table table{};
-  const double half = kYmSynthTaps / 2.0;
-  const double centre = (kYmSynthTaps - 1) / 2.0;  // see kYmSynthLatency
-  const double i0_beta = BesselI0(kKaiserBeta);
   for (int p = 0; p <= kPhases; ++p) {
     double row[kYmSynthTaps], total = 0;
     for (int j = 0; j < kYmSynthTaps; ++j) {
-      const double x = j - centre - double(p) / kPhases;
-      const double r = x / half;
-      const double window = r * r < 1 ? BesselI0(kKaiserBeta * std::sqrt(1 - r * r)) / i0_beta : 0;
-      const double arg = 2 * kCutoff * x * std::numbers::pi;
-      const double sinc = x == 0 ? 1 : std::sin(arg) / arg;
-      row[j] = 2 * kCutoff * sinc * window;
+      row[j] = ImpulseOverSample(j - kYmSynthLatency - double(p) / kPhases);
       total += row[j];
     }
     for (int j = 0; j < kYmSynthTaps; ++j) table[p][j] = float(row[j] / total);

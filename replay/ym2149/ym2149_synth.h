@@ -1,7 +1,8 @@
 // Band-limited steps. The chip's output only ever jumps from one level to another at a
 // tick; a jump of `delta` at time t (in output samples, fraction included) adds delta
-// times a windowed-sinc impulse, centred kYmSynthLatency samples after t, into a ring
-// of per-sample differences, and the output is their running sum. The impulse's
+// times the per-sample rises of a band-limited step (the integral of a windowed sinc),
+// centred kYmSynthLatency samples after t, into a ring of per-sample differences, and
+// the output is their running sum. The impulse's
 // cut-off is a fixed fraction of the output rate (flat to 0.37 of it, at least 90 dB
 // down from its Nyquist frequency on), so one table serves every rate.
 #pragma once
@@ -10,9 +11,7 @@
 #include <cstdint>
 
 inline constexpr int kYmSynthTaps = 48;
-// A jump's output crosses half way this many samples after the jump: the impulse is
-// centred half a sample before the middle tap, and the running sum is half way once it
-// has passed the taps before the centre.
+// A jump's output crosses half way this many samples after the jump.
 inline constexpr int kYmSynthLatency = kYmSynthTaps / 2 - 1;
 inline constexpr int kYmSynthRing = 256;  // samples of differences kept; a power of two
 
