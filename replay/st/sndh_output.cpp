@@ -61,15 +61,19 @@ void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
   s.minimum_sum = s.look_ahead;
 }
 
-void SndhOutputProcess(SndhOutput& s, const float* chip, float* stereo, size_t count) {
+void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, float* stereo,
+                       size_t count) {
   for (size_t i = 0; i < count; ++i) {
     // A one-pole high-pass removes the chip's DC part.
     const float x = chip[i];
     const float y = x - s.dc_in + s.dc_coef * s.dc_out;
     s.dc_in = x;
     s.dc_out = y;
-    float left = y * kSndhGain, right = left;  // the ST's sound is mono
-    // Further stereo sources (the STE's DMA sound) add into left and right here.
+    float left = y * kSndhGain, right = left;  // the YM2149 is mono
+    if (extra) {
+      left += extra[2 * i];
+      right += extra[2 * i + 1];
+    }
     Limit(s, left, right);
     stereo[2 * i] = left;
     stereo[2 * i + 1] = right;

@@ -40,5 +40,8 @@ struct SndhOutput {
 void SndhOutputInit(SndhOutput& stage, uint32_t sample_rate);
 
 // Turns `count` mono samples of the chip into `count` stereo frames (left, right
-// interleaved), all within -kSndhCeiling .. kSndhCeiling.
-void SndhOutputProcess(SndhOutput& stage, const float* chip, float* stereo, size_t count);
+// interleaved), all within -kSndhCeiling .. kSndhCeiling. `extra`, when not null, is
+// another source's `count` stereo frames (the STE's DMA sound), already at output
+// scale, mixed in before the limiter.
+void SndhOutputProcess(SndhOutput& stage, const float* chip, const float* extra, float* stereo,
+                       size_t count);

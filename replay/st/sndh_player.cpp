@@ -116,7 +116,7 @@ void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
       continue;
     }
     size_t take = std::min(frames - done, st.pending.size());
-    SndhOutputProcess(p.output, st.pending.data(), out + 2 * done, take);
+    SndhOutputProcess(p.output, st.pending.data(), nullptr, out + 2 * done, take);
     st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(take));
     done += take;
   }

@@ -23,13 +23,16 @@ struct StageRun {
   std::vector<float> gains;  // the limiter's gain after each frame
 };
 
-StageRun Process(const std::vector<float>& chip, uint32_t rate = 44100) {
+// `extra`, when not empty, is a second source's stereo frames.
+StageRun Process(const std::vector<float>& chip, uint32_t rate = 44100,
+                 const std::vector<float>& extra = {}) {
   SndhOutput stage;
   SndhOutputInit(stage, rate);
   StageRun run;
   run.stereo.resize(2 * chip.size());
   for (size_t i = 0; i < chip.size(); ++i) {
-    SndhOutputProcess(stage, &chip[i], &run.stereo[2 * i], 1);
+    SndhOutputProcess(stage, &chip[i], extra.empty() ? nullptr : &extra[2 * i], &run.stereo[2 * i],
+                      1);
     run.gains.push_back(stage.gain);
   }
   return run;
@@ -86,6 +89,30 @@ TEST(OutputStage, SoundThatFitsPassesUntouchedAndLeftEqualsRight) {
   // The DC part is gone and the swing is the tone's times the gain.
   const std::vector<float> tail(run.stereo.end() - 2 * 4410, run.stereo.end());
   EXPECT_NEAR(Peak(tail), 0.4f * kSndhGain, 0.02f);
+}
+
+TEST(OutputStage, ExtraStereoSourceIsMixedAndLimitedWithTheChip) {
+  // A loud chip square plus a second source, louder on the left: together they pass
+  // full scale; the limiter holds both sides, linked, so the image does not shift.
+  const size_t n = 44100;
+  std::vector<float> chip(n), extra(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    chip[i] = (i / 50) % 2 ? 1.0f : 0.0f;
+    extra[2 * i] = 0.6f * float(std::sin(2 * std::numbers::pi * 300.0 * double(i) / 44100));
+    extra[2 * i + 1] = 0.2f * extra[2 * i];
+  }
+  const StageRun with = Process(chip, 44100, extra), without = Process(chip);
+  EXPECT_LE(Peak(with.stereo), kSndhCeiling + 1e-6f);
+  EXPECT_LT(*std::min_element(with.gains.begin(), with.gains.end()), 0.9f);
+  double left = 0, right = 0;
+  for (size_t i = n / 2; i < n; ++i) {
+    left += std::fabs(with.stereo[2 * i] -
+                      with.gains[i] * without.stereo[2 * i] / std::max(without.gains[i], 1e-6f));
+    right += std::fabs(with.stereo[2 * i + 1] - with.gains[i] * without.stereo[2 * i + 1] /
+                                                    std::max(without.gains[i], 1e-6f));
+  }
+  // What the extra source added shows on each side in its own proportion.
+  EXPECT_NEAR(right / left, 0.2, 0.05);
 }
 
 std::vector<uint8_t> LoadTune(const std::string& name) {

@@ -50,7 +50,7 @@ bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
     for (int r = 0; r < 13; ++r) YmWrite(ym, r, frame.regs[r]);
     if (frame.shape_written) YmWrite(ym, 13, frame.regs[13]);
     YmRender(ym, chip.data(), per_frame);
-    SndhOutputProcess(stage, chip.data(), stereo.data(), per_frame);
+    SndhOutputProcess(stage, chip.data(), nullptr, stereo.data(), per_frame);
     for (size_t i = 0; i < per_frame; ++i)
       pcm.push_back(static_cast<int16_t>(std::lround(stereo[2 * i] * 32767.0f)));
   }
