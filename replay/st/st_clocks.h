@@ -7,6 +7,9 @@
 
 enum class StModel { kStPal, kStNtsc, kSte };
 
+// A tune without a machine flag may find STE hardware; an ST tune never touches it.
+inline constexpr StModel kStDefaultModel = StModel::kSte;
+
 struct StClocks {
   double master_hz;  // the video crystal the CPU clock is divided from
   double cpu_hz;     // 68000: master / 4

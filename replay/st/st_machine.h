@@ -17,7 +17,6 @@
 #include "st_mfp.h"
 #include "ym2149.h"
 
-inline constexpr StModel kStDefaultModel = StModel::kSte;
 inline constexpr double kStCpuHz = StClocksOf(kStDefaultModel).cpu_hz;  // 32.084988 MHz / 4
 inline constexpr uint32_t kStRamSize = 4u << 20;
 inline constexpr double kStVblHz = 50.0;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-inline constexpr double kMfpClockHz = 2457600.0;
+#include "st_clocks.h"
+
+inline constexpr double kMfpClockHz = kMfpCrystalHz;
 
 struct MfpTimer {
   uint8_t control = 0;   // 0 stop, 1..7 delay mode with a prescaler; higher values not run
@@ -16,7 +18,7 @@ struct MfpTimer {
 struct Mfp {
   uint8_t regs[24] = {};  // register n at $FFFA01 + 2n; timers are kept apart
   MfpTimer timer[4];      // A, B, C, D
-  double cycles_per_tick = 8010613.0 / kMfpClockHz;
+  double cycles_per_tick = StClocksOf(kStDefaultModel).cpu_hz / kMfpClockHz;
 };
 
 enum MfpRegister : int {

@@ -58,6 +58,48 @@ TEST(SndhPlayer, ToneIsHeardAtThePeriodTheSubtuneSets) {
   }
 }
 
+// The frequency from the first and last rising zero crossings (interpolated) over the
+// second half of the signal: precise to a few parts per million over a second.
+double PreciseFrequency(const std::vector<float>& s) {
+  double first = -1, last = -1;
+  int cycles = -1;
+  for (size_t i = s.size() / 2 + 1; i < s.size(); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      last = double(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
+      if (first < 0) first = last;
+      ++cycles;
+    }
+  }
+  return cycles > 0 ? cycles * double(kYmDefaultSampleRate) / (last - first) : 0;
+}
+
+TEST(SndhPlayer, EachMachineModelRunsAtItsOwnClocks) {
+  // The chip's pitch follows the model's YM clock (the ST PAL's is 0.13 % above the
+  // others); PLAY and the MFP timers keep their rates in real time on every model.
+  const struct {
+    StModel model;
+    double ym_hz;
+  } cases[] = {{StModel::kStPal, 2005312}, {StModel::kStNtsc, 2002653}, {StModel::kSte, 2002653}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    auto p = std::make_unique<SndhPlayer>();
+    p->st.model = c.model;
+    const auto tone = LoadTune("tone");
+    ASSERT_EQ(SndhStart(*p, tone.data(), tone.size(), 1), SndhStatus::Playing);
+    EXPECT_EQ(p->st.cpu_hz, StClocksOf(c.model).cpu_hz);
+    const double expected = c.ym_hz / (16.0 * 142);
+    EXPECT_NEAR(PreciseFrequency(Render(*p, 2.0)), expected, expected * 2e-4);
+    EXPECT_NEAR(double(Ram32(*p, 0x1000)), 400.0, 2.0);  // PLAY at 200 Hz
+
+    auto timers = std::make_unique<SndhPlayer>();
+    timers->st.model = c.model;
+    const auto tune = LoadTune("timers");
+    ASSERT_EQ(SndhStart(*timers, tune.data(), tune.size(), 1), SndhStatus::Playing);
+    Render(*timers, 1.0);
+    EXPECT_NEAR(double(Ram32(*timers, 0x1008)), 800.0, 2.0);
+  }
+}
+
 TEST(SndhPlayer, OutOfRangeSubtunePlaysTheDefault) {
   const auto tune = LoadTune("tone");
   for (int subtune : {0, 4, -1}) {
