@@ -114,7 +114,7 @@ TEST(Ym2149Spectrum, SquareTonesAreFlatToSixteenKilohertzWithoutAliases) {
   for (uint32_t rate : {44100u, 48000u, 8000u, 96000u, 192000u}) {
     for (uint16_t period : periods) {
       for (int channel = 0; channel < 3; ++channel) {
-        if (channel > 0 && (period != 71 || rate > 48000)) continue;  // every channel once
+        if (channel > 0 && (period != 71 || rate > 48000)) continue;    // every channel once
         if (kYmClockAtariSt / (16.0 * period) > 0.36 * rate) continue;  // beyond the band
         const Spectrum s = Measure(rate, channel, period);
         SCOPED_TRACE(testing::Message()
