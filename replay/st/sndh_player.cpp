@@ -1,6 +1,7 @@
 #include "sndh_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -73,9 +74,9 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.status = SndhStatus::Stopped;
   p.init_done = false;
   p.play_calls = 0;
-  p.dc_in = p.dc_out = 0;
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
   StInit(p.st, sample_rate);
+  SndhOutputInit(p.output, p.st.sample_rate);
   if (!data) return p.status = SndhStatus::NotSndh;
 
   std::vector<uint8_t> unpacked;
@@ -92,7 +93,7 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
 
   bool ste =
       p.machine == SndhMachine::FromTags ? SndhWantsSte(p.info) : p.machine == SndhMachine::Ste;
-  p.st.model = ste ? StModel::Ste : StModel::St;
+  p.st.model = ste ? StModel::kSte : StModel::kStPal;
   std::copy(data, data + size, p.st.ram.begin() + kStLoadAddress);
   p.st.tune_base = kStLoadAddress;
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;
@@ -102,31 +103,30 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   return p.status = SndhStatus::Playing;
 }
 
-void SndhRender(SndhPlayer& p, float* out, size_t count) {
+void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
   StMachine& st = p.st;
   size_t done = 0;
-  while (done < count) {
+  while (done < frames) {
     if (p.status != SndhStatus::Playing) {
-      std::fill(out + done, out + count, 0.0f);
+      std::fill(out + 2 * done, out + 2 * frames, 0.0f);
       st.pending.clear();
       return;
     }
     if (st.pending.empty()) {
       // Run in slices of at most 1/100 s so the time limits are checked often.
-      uint64_t want = std::min<uint64_t>(count - done, st.sample_rate / 100 + 1);
+      uint64_t want = std::min<uint64_t>(frames - done, st.sample_rate / 100 + 1);
       RunTune(p, StCycleOfSample(st, st.samples_rendered + want));
       continue;
     }
-    size_t take = std::min(count - done, st.pending.size());
-    // The STE's DMA sound and LMC1992 join the chip's output before the output stage.
-    SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), st.pending.data(), take, 1);
-    for (size_t i = 0; i < take; ++i) {
-      // The chip's output is 0..1 with a large DC part: a one-pole high-pass removes it.
-      float x = st.pending[i];
-      float y = x - p.dc_in + 0.9995f * p.dc_out;
-      p.dc_in = x;
-      p.dc_out = y;
-      out[done + i] = std::clamp(y * 1.5f, -1.0f, 1.0f);
+    size_t take = std::min(frames - done, st.pending.size());
+    if (st.ste.used) {
+      // The STE's DMA sound and LMC1992 join the chip's output before the output stage.
+      p.ste_mix.resize(2 * take);
+      for (size_t i = 0; i < take; ++i) p.ste_mix[2 * i] = p.ste_mix[2 * i + 1] = st.pending[i];
+      SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), p.ste_mix.data(), take, 2);
+      SndhOutputProcessStereo(p.output, p.ste_mix.data(), out + 2 * done, take);
+    } else {
+      SndhOutputProcess(p.output, st.pending.data(), nullptr, out + 2 * done, take);
     }
     st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(take));
     done += take;
@@ -136,12 +136,23 @@ void SndhRender(SndhPlayer& p, float* out, size_t count) {
       p.levels[ch].store(YmChannelLevel(st.ym, ch), std::memory_order_relaxed);
 }
 
+void SndhRender(SndhPlayer& p, float* out, size_t count) {
+  float frames[2 * 512];
+  while (count) {
+    size_t n = std::min<size_t>(count, 512);
+    SndhRenderStereo(p, frames, n);
+    for (size_t i = 0; i < n; ++i) out[i] = 0.5f * (frames[2 * i] + frames[2 * i + 1]);
+    out += n;
+    count -= n;
+  }
+}
+
 void SndhRenderS16(SndhPlayer& p, int16_t* out, size_t count) {
   float buffer[512];
   while (count) {
     size_t n = std::min(count, sizeof buffer / sizeof buffer[0]);
     SndhRender(p, buffer, n);
-    for (size_t i = 0; i < n; ++i) out[i] = int16_t(buffer[i] * 32767.0f);
+    for (size_t i = 0; i < n; ++i) out[i] = int16_t(std::lround(buffer[i] * 32767.0f));
     out += n;
     count -= n;
   }

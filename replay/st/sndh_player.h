@@ -1,7 +1,8 @@
 // Plays an SNDH tune (packed with ICE! or not) on the ST machine: INIT once with the
-// subtune in d0, then PLAY at the tune's rate, EXIT on stop. Output is mono at the
-// chosen sample rate. A tune whose INIT or PLAY does not return in time, or that
-// crashes, is stopped and the output stays silent from there on.
+// subtune in d0, then PLAY at the tune's rate, EXIT on stop. Output is stereo frames
+// (or their mono mix) at the chosen sample rate. A tune whose INIT or PLAY does not return in time,
+// or that crashes, is stopped and the output stays silent from there on. The sound passes an output
+// stage (sndh_output.h) that cannot clip.
 //
 // A player must stay where it was made (the machine's bus points at it): create it
 // with std::make_unique and do not copy it.
@@ -10,7 +11,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "sndh_output.h"
 #include "sndh_tags.h"
 #include "st_machine.h"
 
@@ -49,7 +52,8 @@ struct SndhPlayer {
   double tick_period = 0;  // CPU cycles between PLAY calls
   double next_tick = 0;
   uint64_t play_calls = 0;
-  float dc_in = 0, dc_out = 0;             // the DC-blocking filter's memory
+  SndhOutput output;                       // DC filter, gain, limiter
+  std::vector<float> ste_mix;              // the chip joined by the STE's sound, stereo
   std::atomic<int> levels[3] = {0, 0, 0};  // per-channel 0..15, readable from any thread
 };
 
@@ -59,7 +63,12 @@ struct SndhPlayer {
 SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
                      uint32_t sample_rate = kYmDefaultSampleRate);
 
-// Renders `count` samples in -1.0 .. 1.0 (silence when not playing) and updates the levels.
+// Renders `frames` stereo frames (left, right interleaved) within -kSndhCeiling ..
+// kSndhCeiling (silence when not playing) and updates the levels. The YM2149 is mono:
+// left and right are equal unless a stereo source joins in.
+void SndhRenderStereo(SndhPlayer& player, float* out, size_t frames);
+
+// The same as mono samples (the mean of left and right), as floats or 16-bit.
 void SndhRender(SndhPlayer& player, float* out, size_t count);
 void SndhRenderS16(SndhPlayer& player, int16_t* out, size_t count);
 

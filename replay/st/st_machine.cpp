@@ -1,6 +1,7 @@
 #include "st_machine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "st_display.h"
 
@@ -20,7 +21,7 @@ StMachine& Machine(void* user) { return *static_cast<StMachine*>(user); }
 bool IsYm(uint32_t a) { return (a & 0xFFFF00) == kYmBase; }
 bool IsMfp(uint32_t a) { return (a & 0xFFFFC0) == kMfpBase; }
 bool IsSteSound(const StMachine& st, uint32_t a) {
-  return st.model == StModel::Ste && (a & 0xFFFFC0) == kSteSoundBase;
+  return st.model == StModel::kSte && (a & 0xFFFFC0) == kSteSoundBase;
 }
 
 void UpdateIrq(StMachine& st) {
@@ -221,9 +222,11 @@ void StPoke32(StMachine& st, uint32_t a, uint32_t v) {
 
 void StInit(StMachine& st, uint32_t sample_rate) {
   std::fill(st.ram.begin(), st.ram.end(), 0);
-  st.sample_rate = sample_rate ? sample_rate : kYmDefaultSampleRate;
-  YmInit(st.ym, uint32_t(st.cpu_hz / 4), st.sample_rate);
-  YmWrite(st.ym, 7, 0xFF);  // every tone and noise gate shut until a tune opens them
+  const StClocks clocks = StClocksOf(st.model);
+  st.cpu_hz = clocks.cpu_hz;
+  YmInit(st.ym, clocks.ym_hz, sample_rate);
+  st.sample_rate = st.ym.sample_rate;  // the chip keeps the rate within its range
+  YmWrite(st.ym, 7, 0xFF);             // every tone and noise gate shut until a tune opens them
   st.ym_select = 0;
   st.vbl_pending = false;
   st.next_vbl = st.cpu_hz / kStVblHz;
@@ -274,12 +277,16 @@ bool StCall(StMachine& st, uint32_t address, uint32_t d0) {
 }
 
 uint64_t StCycleOfSample(const StMachine& st, uint64_t sample) {
-  uint64_t hz = uint64_t(st.cpu_hz);
-  return (sample * hz + st.sample_rate - 1) / st.sample_rate;
+  return uint64_t(std::ceil(double(sample) * (st.cpu_hz / st.sample_rate)));
+}
+
+uint64_t StYmTickOfCycle(const StMachine& st, uint64_t cycle) {
+  return uint64_t(double(cycle) * (st.ym.clock_hz / (8 * st.cpu_hz)));
 }
 
 void StRenderUntil(StMachine& st, uint64_t cycle) {
-  uint64_t target = cycle * st.sample_rate / uint64_t(st.cpu_hz);
+  // The small allowance keeps StCycleOfSample's cycle on its own sample despite rounding.
+  uint64_t target = uint64_t(double(cycle) * (st.sample_rate / st.cpu_hz) + 1e-6);
   if (target <= st.samples_rendered) return;
   size_t count = size_t(target - st.samples_rendered);
   size_t at = st.pending.size();
@@ -292,6 +299,7 @@ void StYmWrite(StMachine& st, int reg, uint8_t value) {
   if (reg >= 16) return;  // deselected
   if (st.ym_write_hook) st.ym_write_hook(st.ym_write_user, st.cpu.cycles, reg, value);
   StRenderUntil(st, st.cpu.cycles);
+  YmRunToTick(st.ym, StYmTickOfCycle(st, st.cpu.cycles));
   YmWrite(st.ym, reg, value);
 }
 

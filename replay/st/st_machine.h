@@ -3,8 +3,9 @@
 // a small stand-in for the TOS traps and system variables tunes rely on.
 //
 // Time is the CPU's cycle count. The YM2149 is rendered lazily: every register write
-// first brings the sound output up to the cycle of the write, so a write lands on the
-// sample it belongs to. Other I/O reads as open bus and ignores writes.
+// first brings the sound output up to the cycle of the write and runs the chip on to
+// the tick the write falls in, so a write takes effect at its own chip tick. Other I/O
+// reads as open bus and ignores writes.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +13,12 @@
 #include <vector>
 
 #include "m68k.h"
+#include "st_clocks.h"
 #include "st_mfp.h"
 #include "ste_sound.h"
 #include "ym2149.h"
 
-inline constexpr double kStCpuHz = 8010613.0;  // PAL ST, 32.084988 MHz / 4
+inline constexpr double kStCpuHz = StClocksOf(kStDefaultModel).cpu_hz;  // 32.084988 MHz / 4
 inline constexpr uint32_t kStRamSize = 4u << 20;
 inline constexpr double kStVblHz = 50.0;
 
@@ -35,10 +37,6 @@ inline constexpr uint32_t kStScreen = kStRamSize - 0x8000;
 
 enum class StCallState { Idle, Running, Faulted };
 
-// Which machine: the STE adds the DMA sound and the microwire at $FF8900-$FF893F, its
-// sound-active line on the MFP's timer A input and GPIP line 7.
-enum class StModel { St, Ste };
-
 // Told of every YM2149 register write (by the CPU or a TOS call) before it takes
 // effect, with the CPU cycle it happens at: for tools that watch what a tune plays.
 using StYmWriteHook = void (*)(void* user, uint64_t cycle, int reg, uint8_t value);
@@ -49,7 +47,10 @@ struct StMachine {
   Ym2149 ym;
   uint8_t ym_select = 0;
   Mfp mfp;
-  StModel model = StModel::Ste;  // StInit leaves it as it is
+  // Chooses the clocks; the STE also adds the DMA sound and the microwire at
+  // $FF8900-$FF893F, its sound-active line on the MFP's timer A input and GPIP line 7.
+  // StInit leaves it as it is.
+  StModel model = kStDefaultModel;
   SteSound ste;
   double cpu_hz = kStCpuHz;
   uint32_t sample_rate = kYmDefaultSampleRate;
@@ -73,8 +74,8 @@ struct StMachine {
   void* ym_write_user = nullptr;
 };
 
-// Power-on: RAM cleared, vectors, system variables and TOS stand-ins installed, the
-// MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
+// Power-on with the clocks of `model`: RAM cleared, vectors, system variables and TOS stand-ins
+// installed, the MFP set up as TOS leaves it (timer C at 200 Hz), the CPU in the idle loop.
 void StInit(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
 
 // Starts a subroutine call to `address` in supervisor mode with interrupts above
@@ -87,6 +88,9 @@ void StRunUntil(StMachine& st, uint64_t cycle);
 
 // The CPU cycle at which output sample `sample` begins.
 uint64_t StCycleOfSample(const StMachine& st, uint64_t sample);
+
+// The YM2149 tick (clock / 8, counted since power-on) that CPU cycle `cycle` falls in.
+uint64_t StYmTickOfCycle(const StMachine& st, uint64_t cycle);
 
 // Brings the sound output up to `cycle` (used by the YM2149 port).
 void StRenderUntil(StMachine& st, uint64_t cycle);

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
-inline constexpr double kMfpClockHz = 2457600.0;
+#include "st_clocks.h"
+
+inline constexpr double kMfpClockHz = kMfpCrystalHz;
 
 struct MfpTimer {
   uint8_t control = 0;    // 0 stop, 1..7 delay, 8 event count, 9..15 pulse width
@@ -24,7 +26,7 @@ struct Mfp {
   MfpTimer timer[4];                     // A, B, C, D
   uint8_t gpip_in = 0xFF;                // levels on the input lines I0..I7
   bool timer_input[2] = {false, false};  // levels on TAI and TBI
-  double cycles_per_tick = 8010613.0 / kMfpClockHz;
+  double cycles_per_tick = StClocksOf(kStDefaultModel).cpu_hz / kMfpClockHz;
 };
 
 enum MfpRegister : int {

@@ -1,7 +1,10 @@
 // Registers, tone and noise generators, mixer.
 #include "ym2149.h"
 
+#include <algorithm>
+
 #include "ym2149_envelope.h"
+#include "ym2149_output.h"
 
 namespace {
 
@@ -25,7 +28,8 @@ int AmplitudeIndex(const Ym2149& ym, int channel) {
 
 void YmInit(Ym2149& ym, uint32_t clock_hz, uint32_t sample_rate) {
   ym.clock_hz = clock_hz ? clock_hz : kYmClockAtariSt;
-  ym.sample_rate = sample_rate ? sample_rate : kYmDefaultSampleRate;
+  ym.sample_rate = sample_rate ? std::clamp(sample_rate, kYmMinSampleRate, kYmMaxSampleRate)
+                               : kYmDefaultSampleRate;
   YmReset(ym);
 }
 
@@ -39,13 +43,15 @@ void YmReset(Ym2149& ym) {
   ym.noise_prescale = 0;
   ym.lfsr = 1;
   YmEnvelopeRestart(ym);
-  ym.tick_left = 0;
+  ym.ticks = 0;
+  ym.synth = YmSynth{};
 }
 
 void YmWrite(Ym2149& ym, int reg, uint8_t value) {
   if (reg < 0 || reg > 15) return;
   ym.regs[reg] = value & kRegisterMask[reg];
   if (reg == 13) YmEnvelopeRestart(ym);
+  YmOutputChanged(ym);
 }
 
 uint8_t YmRead(const Ym2149& ym, int reg) {
@@ -72,6 +78,7 @@ void YmStep(Ym2149& ym) {
     }
   }
   YmEnvelopeTick(ym);
+  ++ym.ticks;
 }
 
 int YmChannelOutput(const Ym2149& ym, int channel) {

@@ -3,15 +3,21 @@
 // 32-level DAC per channel. One state struct and free functions.
 //
 // The chip's counters advance at clock / 8 (250 kHz at 2 MHz); YmStep runs one such
-// tick. YmRender produces output samples at the chosen rate, each the average of the
-// chip's output over the ticks (and fractions of ticks) that the sample spans.
+// tick. YmRender produces band-limited output at the chosen rate: every change of the
+// mixed output, at its exact time, adds a precomputed band-limited step (see
+// ym2149_synth.h), so nothing above the output's Nyquist frequency folds back.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint32_t kYmClockAtariSt = 2005312;  // PAL STF: 8.021247 MHz / 4
+#include "st_clocks.h"
+#include "ym2149_synth.h"
+
+inline constexpr uint32_t kYmClockAtariSt = kStPalClocks.ym_hz;
 inline constexpr uint32_t kYmDefaultSampleRate = 44100;
+inline constexpr uint32_t kYmMinSampleRate = 8000;
+inline constexpr uint32_t kYmMaxSampleRate = 192000;
 
 struct Ym2149 {
   uint8_t regs[16] = {};  // as written, before the read-back masks
@@ -28,18 +34,19 @@ struct Ym2149 {
   uint8_t env_holding = 0;  // the shape has ended on a constant level
   uint8_t env_level = 0;    // 0..31
 
-  // Sample-rate conversion, in units where one tick lasts 8 * sample_rate and one
-  // output sample lasts clock_hz.
   uint32_t clock_hz = kYmClockAtariSt;
   uint32_t sample_rate = kYmDefaultSampleRate;
-  uint64_t tick_left = 0;  // units of the current tick not yet rendered
+  uint64_t ticks = 0;  // ticks run since reset: the chip's time
+  YmSynth synth;
 };
 
-// Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default.
+// Sets the clock (Hz) and output rate (Hz) and resets the chip. Zero picks the default;
+// rates are held within kYmMinSampleRate .. kYmMaxSampleRate.
 void YmInit(Ym2149& ym, uint32_t clock_hz = kYmClockAtariSt,
             uint32_t sample_rate = kYmDefaultSampleRate);
 
-// Power-on state: all registers 0, counters and outputs cleared, noise seed 1.
+// Power-on state: all registers 0, counters and outputs cleared, noise seed 1, the
+// chip's time and its output back at 0.
 void YmReset(Ym2149& ym);
 
 // Register access. Unused high bits of a register are not kept; writing R13 restarts
@@ -48,8 +55,16 @@ void YmReset(Ym2149& ym);
 void YmWrite(Ym2149& ym, int reg, uint8_t value);
 uint8_t YmRead(const Ym2149& ym, int reg);
 
-// One tick of clock / 8.
+// One tick of clock / 8, for a caller that watches the generators tick by tick: it
+// produces no output (YmRunToTick and YmRender do).
 void YmStep(Ym2149& ym);
+
+// Runs the chip on to tick `tick` (counted since reset), so that a write made next
+// takes effect at that tick. The chip never runs backwards, nor further ahead of the
+// rendered output than its step buffer holds (YmMaxTicksAhead): a caller renders the
+// samples before a write first, as the ST machine does.
+void YmRunToTick(Ym2149& ym, uint64_t tick);
+uint64_t YmMaxTicksAhead(const Ym2149& ym);
 
 // The channel's DAC index right Now (0..31): its amplitude gated by the mixer.
 int YmChannelOutput(const Ym2149& ym, int channel);
@@ -61,6 +76,8 @@ int YmChannelLevel(const Ym2149& ym, int channel);
 // The normalised output of one DAC step (index 0..31), 0.0 .. 1.0.
 float YmDac(int index);
 
-// Renders `count` mono samples in 0.0 .. 1.0 (the three channels' DAC values averaged;
-// the chip's output has a DC component that the caller may filter).
+// Renders the next `count` mono samples: the three channels' DAC values averaged, 0.0
+// .. 1.0 plus the small ripple of band limiting around edges, delayed by
+// kYmSynthLatency samples. The chip runs on to the end of the last sample. The output
+// has a DC component that the caller may filter.
 void YmRender(Ym2149& ym, float* out, size_t count);

@@ -1,4 +1,5 @@
-// YM2149 output at an audio rate: frequencies, levels and the averaging over each sample.
+// YM2149 output at an audio rate: frequencies, levels, the band-limited jumps and their
+// timing, and the event-driven run agreeing with tick-by-tick stepping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,24 +56,90 @@ TEST(Ym2149Render, DacLevelsOfTheThreeChannelsAreAveraged) {
   YmWrite(ym, 9, 7);
   YmWrite(ym, 10, 0);
   const float expected = (1.0f + YmDac(15) + YmDac(1)) / 3.0f;
+  Render(ym, kYmSynthTaps);  // the jump from silence settles
   for (float s : Render(ym, 500)) ASSERT_NEAR(s, expected, 1e-5);
   EXPECT_FLOAT_EQ(YmDac(31), 1.0f);
   EXPECT_FLOAT_EQ(YmDac(0), 0.0f);
   EXPECT_FLOAT_EQ(YmDac(32), 0.0f);
 }
 
-TEST(Ym2149Render, ToneAboveNyquistAveragesInsteadOfAliasing) {
-  // Period 1 is a 125 kHz square: each 44.1 kHz sample spans about 5.7 ticks, so the
-  // mean of the ticks it covers stays near half the level. Point sampling would give
-  // only full level or silence.
-  Ym2149 ym = MakeChip(2000000, 44100);
-  YmWrite(ym, 0, 1);
-  YmWrite(ym, 7, 0b111110);
-  YmWrite(ym, 8, 15);
-  const float full = 1.0f / 3.0f;
-  for (float s : Render(ym, 4410)) {
-    ASSERT_GT(s, full * 0.44f);
-    ASSERT_LT(s, full * 0.56f);
+TEST(Ym2149Render, ToneAboveNyquistLeavesOnlyItsMean) {
+  // Period 1 is a 125 kHz square, far above any output rate's Nyquist frequency: all
+  // that may pass is its mean, half the level. Point sampling would give only full
+  // level or silence, a box average a ripple of several per cent.
+  for (uint32_t rate : {8000u, 44100u, 192000u}) {
+    Ym2149 ym = MakeChip(2000000, rate);
+    YmWrite(ym, 0, 1);
+    YmWrite(ym, 7, 0b111110);
+    YmWrite(ym, 8, 15);
+    const float half = 0.5f / 3.0f;
+    Render(ym, kYmSynthTaps);
+    for (float s : Render(ym, 4000)) ASSERT_NEAR(s, half, half * 1e-3) << rate;
+  }
+}
+
+// The time (in samples, fraction included) at which the output first crosses `level`,
+// by linear interpolation between the samples either side.
+double Crossing(const std::vector<float>& s, float level) {
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i - 1] < level && s[i] >= level) return (i - 1) + (level - s[i - 1]) / (s[i] - s[i - 1]);
+  return -1;
+}
+
+TEST(Ym2149Render, WriteTakesEffectAtItsOwnTickWithinTheSample) {
+  // A jump from silence to a DAC level crosses half way kYmSynthLatency samples after
+  // its time. Ticks of a 2 MHz chip last 0.1764 samples at 44.1 kHz, so each tick of
+  // the write moves the crossing by that (read by linear interpolation between
+  // samples, which is good to a few hundredths of a sample on a band-limited edge).
+  const double samples_per_tick = 44100.0 / 250000.0;
+  for (uint64_t tick : {1000u, 1001u, 1002u, 1003u, 1004u, 1005u}) {
+    Ym2149 ym = MakeChip(2000000, 44100);
+    YmWrite(ym, 7, 0x3F);
+    Render(ym, 100);  // up to tick 566
+    YmRunToTick(ym, tick);
+    YmWrite(ym, 8, 15);
+    const auto s = Render(ym, 200);
+    const double expected = tick * samples_per_tick - 100 + kYmSynthLatency;
+    EXPECT_NEAR(Crossing(s, 0.5f / 3.0f), expected, 0.05) << "tick " << tick;
+  }
+}
+
+TEST(Ym2149Render, EventDrivenRunMatchesTickByTickStepping) {
+  // All generators busy, with period, mixer, level and shape writes at odd ticks: the
+  // run that skips from event to event must leave the chip where stepping every tick
+  // does, channel outputs and envelope included.
+  const struct {
+    uint64_t tick;
+    int reg;
+    uint8_t value;
+  } writes[] = {{0, 0, 7},    {0, 2, 0x31},     {0, 3, 1},      {0, 4, 3},    {0, 6, 5},
+                {0, 7, 0x30}, {0, 8, 15},       {0, 9, 0x10},   {0, 10, 9},   {0, 11, 3},
+                {0, 13, 10},  {37, 0, 2},       {101, 7, 0x06}, {250, 13, 9}, {251, 12, 1},
+                {999, 4, 0},  {1500, 10, 0x10}, {1503, 13, 14}, {2222, 6, 0}, {2500, 7, 0}};
+  Ym2149 stepped = MakeChip(), skipped = MakeChip();
+  // Renders what ends before tick t, as the ST machine does, then runs on to t.
+  const auto catch_up = [&skipped](uint64_t t) {
+    const uint64_t due = t * 8 * skipped.sample_rate / skipped.clock_hz;
+    Render(skipped, due - skipped.synth.next_sample);
+    YmRunToTick(skipped, t);
+  };
+  size_t next = 0;
+  for (uint64_t t = 0; t < 6000; ++t) {
+    while (next < std::size(writes) && writes[next].tick == t) {
+      YmWrite(stepped, writes[next].reg, writes[next].value);
+      catch_up(t);
+      YmWrite(skipped, writes[next].reg, writes[next].value);
+      ++next;
+    }
+    if (t % 7 == 3) {
+      catch_up(t);
+      ASSERT_EQ(skipped.ticks, t);
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(YmChannelOutput(skipped, c), YmChannelOutput(stepped, c)) << t << " " << c;
+      ASSERT_EQ(skipped.env_level, stepped.env_level) << t;
+      ASSERT_EQ(skipped.lfsr, stepped.lfsr) << t;
+    }
+    YmStep(stepped);
   }
 }
 

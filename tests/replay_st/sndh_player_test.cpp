@@ -58,6 +58,48 @@ TEST(SndhPlayer, ToneIsHeardAtThePeriodTheSubtuneSets) {
   }
 }
 
+// The frequency from the first and last rising zero crossings (interpolated) over the
+// second half of the signal: precise to a few parts per million over a second.
+double PreciseFrequency(const std::vector<float>& s) {
+  double first = -1, last = -1;
+  int cycles = -1;
+  for (size_t i = s.size() / 2 + 1; i < s.size(); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      last = double(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
+      if (first < 0) first = last;
+      ++cycles;
+    }
+  }
+  return cycles > 0 ? cycles * double(kYmDefaultSampleRate) / (last - first) : 0;
+}
+
+TEST(SndhPlayer, EachMachineModelRunsAtItsOwnClocks) {
+  // The chip's pitch follows the model's YM clock (the ST PAL's is 0.13 % above the
+  // others); PLAY and the MFP timers keep their rates in real time on every model.
+  const struct {
+    StModel model;
+    double ym_hz;
+  } cases[] = {{StModel::kStPal, 2005312}, {StModel::kStNtsc, 2002653}, {StModel::kSte, 2002653}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    auto p = std::make_unique<SndhPlayer>();
+    p->st.model = c.model;
+    const auto tone = LoadTune("tone");
+    ASSERT_EQ(SndhStart(*p, tone.data(), tone.size(), 1), SndhStatus::Playing);
+    EXPECT_EQ(p->st.cpu_hz, StClocksOf(c.model).cpu_hz);
+    const double expected = c.ym_hz / (16.0 * 142);
+    EXPECT_NEAR(PreciseFrequency(Render(*p, 2.0)), expected, expected * 2e-4);
+    EXPECT_NEAR(double(Ram32(*p, 0x1000)), 400.0, 2.0);  // PLAY at 200 Hz
+
+    auto timers = std::make_unique<SndhPlayer>();
+    timers->st.model = c.model;
+    const auto tune = LoadTune("timers");
+    ASSERT_EQ(SndhStart(*timers, tune.data(), tune.size(), 1), SndhStatus::Playing);
+    Render(*timers, 1.0);
+    EXPECT_NEAR(double(Ram32(*timers, 0x1008)), 800.0, 2.0);
+  }
+}
+
 TEST(SndhPlayer, OutOfRangeSubtunePlaysTheDefault) {
   const auto tune = LoadTune("tone");
   for (int subtune : {0, 4, -1}) {
@@ -189,6 +231,39 @@ TEST(StMachine, YmWriteHookReportsEachWriteWithItsCycle) {
     }
   }
   EXPECT_LT(writes.back().cycle, p->st.cpu.cycles);
+}
+
+// A register write takes effect at the chip tick of its CPU cycle, not at the start of
+// the output sample it falls in: started at cycles a fifth of a sample apart, a jump to
+// level 15 moves through the chip's output by the same fraction of a sample.
+TEST(StMachine, YmWriteLandsAtItsOwnTickWithinTheSample) {
+  for (uint64_t start : {20000u, 20036u, 20072u, 20108u, 20144u}) {
+    SCOPED_TRACE(start);
+    auto st = std::make_unique<StMachine>();
+    StInit(*st);
+    // move.b #8,$ffff8800.w ; move.b #15,$ffff8802.w ; rts
+    const uint16_t code[] = {0x11FC, 0x0008, 0x8800, 0x11FC, 0x000F, 0x8802, 0x4E75};
+    for (size_t i = 0; i < std::size(code); ++i) StPoke16(*st, 0x2000 + 2 * uint32_t(i), code[i]);
+    uint64_t write_cycle = 0;
+    st->ym_write_user = &write_cycle;
+    st->ym_write_hook = [](void* user, uint64_t cycle, int, uint8_t) {
+      *static_cast<uint64_t*>(user) = cycle;
+    };
+    StRunUntil(*st, start);
+    ASSERT_TRUE(StCall(*st, 0x2000, 0));
+    StRunUntil(*st, start + 20000);
+    ASSERT_GT(write_cycle, start);
+    // The chip's own output (before the output stage): 0, then a band-limited jump.
+    const std::vector<float>& chip = st->pending;
+    const float half = YmDac(31) / 6;
+    double crossing = -1;
+    for (size_t i = 1; i < chip.size() && crossing < 0; ++i)
+      if (chip[i - 1] < half && chip[i] >= half)
+        crossing = double(i - 1) + (half - chip[i - 1]) / (chip[i] - chip[i - 1]);
+    const double expected = double(write_cycle) * st->sample_rate / st->cpu_hz + kYmSynthLatency;
+    // Within one chip tick (0.18 samples) plus the reading's own error.
+    EXPECT_NEAR(crossing, expected, 0.25);
+  }
 }
 
 TEST(StMachine, UnmappedAccessIsHarmless) {

@@ -130,13 +130,13 @@ TEST(TestTunes, TimerEffectsAndMfpModes) {
     double pitch, lo, hi;  // 0: no pitch to check
     uint32_t counter;
     double per_second;
-    double min_amplitude;
+    double min_amplitude;  // the tone clearly there, well above the band-limiting ripple
   };
   const Case cases[] = {
-      {"digidrum", 1, kTimerHz / (4 * 77) / 16, 50, 5000, 0x1008, kTimerHz / (4 * 77), 0.05},
-      {"sid", 1, kTimerHz / (50 * 112) / 2, 50, 2000, 0x1008, kTimerHz / (50 * 112), 0.05},
-      {"syncbuzz", 1, kTimerHz / (64 * 128), 50, 2000, 0x1008, kTimerHz / (64 * 128), 0.05},
-      {"lines", 1, kStCpuHz / (4 * 512), 1000, 8000, 0x1008, 100 * frames_per_second, 0.05},
+      {"digidrum", 1, kTimerHz / (4 * 77) / 16, 50, 5000, 0x1008, kTimerHz / (4 * 77), 0.03},
+      {"sid", 1, kTimerHz / (50 * 112) / 2, 50, 2000, 0x1008, kTimerHz / (50 * 112), 0.03},
+      {"syncbuzz", 1, kTimerHz / (64 * 128), 50, 2000, 0x1008, kTimerHz / (64 * 128), 0.03},
+      {"lines", 1, kStCpuHz / (4 * 512), 1000, 8000, 0x1008, 100 * frames_per_second, 0.03},
       {"lines", 2, 0, 0, 0, 0x1008, line_pulse_counts / 49 * frames_per_second, 0},
       {"lines", 2, 0, 0, 0, 0x100C, kStVisibleLines * frames_per_second, 0},
   };
@@ -163,7 +163,7 @@ TEST(TestTunes, SteDmaLoopsAtEveryRate) {
     const double rate = kSteDmaRateHz[(subtune - 1) & 3];
     const bool stereo = subtune > 4;
     auto p = Start("dma", subtune);
-    ASSERT_EQ(p->st.model, StModel::Ste);
+    ASSERT_EQ(p->st.model, StModel::kSte);
     auto s = RenderStereo(*p, 1.5);
     const double left_hz = stereo ? rate / 8 : rate / 16, right_hz = rate / 16;
     EXPECT_NEAR(PeakFrequency(s.left, 100, 10000), left_hz, left_hz * 0.005);
@@ -215,7 +215,7 @@ TEST(TestTunes, TheMachineModelDecidesWhetherTheDmaExists) {
   auto s = RenderStereo(*st, 1.0);
   EXPECT_LT(AmplitudeAt(s.left, kSteDmaRateHz[3] / 16), 1e-6);
   EXPECT_EQ(StPeek32(st->st, 0x1008), 0u);
-  EXPECT_EQ(Start("digidrum", 1)->st.model, StModel::St) << "FLAG~ay";
+  EXPECT_EQ(Start("digidrum", 1)->st.model, StModel::kStPal) << "FLAG~ay";
   auto on_st = Start("tone", 1, SndhMachine::St), on_ste = Start("tone", 1, SndhMachine::Ste);
   EXPECT_EQ(RenderMono(*on_st, 0.5), RenderMono(*on_ste, 0.5));
 }

@@ -12,41 +12,47 @@
 
 #include "cli.h"
 #include "ice.h"
+#include "sndh_output.h"
 #include "sndh_probe.h"
 #include "sndh_tags.h"
+#include "st_machine.h"
 #include "wav_writer.h"
 #include "ym2149.h"
 
 namespace {
 
+// The clock of the machine the probe runs the tune on.
+constexpr uint32_t kTraceYmClock = StClocksOf(kStDefaultModel).ym_hz;
+
 std::string NoteName(int period) {
   if (period <= 0) return "---";
   static const char* kNames[] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                  "F#", "G-", "G#", "A-", "A#", "B-"};
-  const double frequency = kYmClockAtariSt / (16.0 * period);
+  const double frequency = kTraceYmClock / (16.0 * period);
   const int note = static_cast<int>(std::lround(57 + 12 * std::log2(frequency / 440.0)));
   if (note < 0 || note > 119) return "???";
   return std::string(kNames[note % 12]) + std::to_string(note / 12);
 }
 
-// Plays the recorded registers through the emulated chip, one frame per 1/50 s, with
-// the DC part removed, and writes a 16-bit mono WAV file.
+// Plays the recorded registers through the emulated chip, one frame per 1/50 s, and
+// through the player's output stage (DC filter, gain, limiter), and writes a 16-bit
+// mono WAV file.
 bool WriteWav(const std::vector<YmFrame>& frames, const char* path) {
   Ym2149 ym;
-  YmInit(ym);
+  YmInit(ym, kTraceYmClock, kYmDefaultSampleRate);
+  SndhOutput stage;
+  SndhOutputInit(stage, kYmDefaultSampleRate);
   const size_t per_frame = kYmDefaultSampleRate / 50;
-  std::vector<float> samples(frames.size() * per_frame);
-  for (size_t f = 0; f < frames.size(); ++f) {
-    for (int r = 0; r < 13; ++r) YmWrite(ym, r, frames[f].regs[r]);
-    if (frames[f].shape_written) YmWrite(ym, 13, frames[f].regs[13]);
-    YmRender(ym, &samples[f * per_frame], per_frame);
-  }
-  std::vector<int16_t> pcm(samples.size());
-  float dc = samples.empty() ? 0.0f : samples[0];
-  for (size_t i = 0; i < samples.size(); ++i) {
-    dc += (samples[i] - dc) * 0.0005f;  // a slow high-pass
-    const float v = std::fmax(-1.0f, std::fmin(1.0f, samples[i] - dc));
-    pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+  std::vector<float> chip(per_frame), stereo(2 * per_frame);
+  std::vector<int16_t> pcm;
+  pcm.reserve(frames.size() * per_frame);
+  for (const YmFrame& frame : frames) {
+    for (int r = 0; r < 13; ++r) YmWrite(ym, r, frame.regs[r]);
+    if (frame.shape_written) YmWrite(ym, 13, frame.regs[13]);
+    YmRender(ym, chip.data(), per_frame);
+    SndhOutputProcess(stage, chip.data(), nullptr, stereo.data(), per_frame);
+    for (size_t i = 0; i < per_frame; ++i)
+      pcm.push_back(static_cast<int16_t>(std::lround(stereo[2 * i] * 32767.0f)));
   }
   return WriteWav16(path, pcm, kYmDefaultSampleRate);
 }

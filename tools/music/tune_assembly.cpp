@@ -62,7 +62,8 @@ void CheckTransposes(const TuneFile& tune) {
 
 uint16_t TuneNotePeriod(int note) {
   const double frequency = 440.0 * std::pow(2.0, (note - 57) / 12.0);  // note 57 = A-4
-  const long period = std::lround(kYmClockAtariSt / (16.0 * frequency));
+  // Tuned to the chip of an ST PAL, the machine our tunes are written on.
+  const long period = std::lround(kStPalClocks.ym_hz / (16.0 * frequency));
   return static_cast<uint16_t>(std::min(period, 4095L));
 }
 

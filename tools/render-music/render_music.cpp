@@ -1,6 +1,10 @@
 // Renders an SNDH tune (plain or ICE!-packed) to a 16-bit mono WAV file at 44100 Hz,
-// prints its tags, and the peak and mean level (0..15) of each channel.
+// prints its tags, the peak and mean level (0..15) of each channel, and the peak sample
+// and how many samples sit at full scale (clipped).
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -88,6 +92,14 @@ int main(int argc, char** argv) {
   for (int ch = 0; ch < 3; ++ch)
     std::printf("channel %c  peak level %2d, mean %.1f\n", 'A' + ch, peak[ch],
                 slices ? double(sum[ch]) / slices : 0.0);
+  int peak_sample = 0;
+  size_t clipped = 0;
+  for (int16_t s : samples) {
+    peak_sample = std::max(peak_sample, std::abs(int(s)));
+    if (s >= 32767 || s <= -32767) ++clipped;
+  }
+  std::printf("%-10s %d (%.2f dBFS), %zu samples clipped\n", "peak", peak_sample,
+              peak_sample ? 20 * std::log10(peak_sample / 32767.0) : -INFINITY, clipped);
   SndhStop(*player);
 
   if (!WriteWav16(out_path, samples, rate)) {

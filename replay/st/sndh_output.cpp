@@ -1,0 +1,97 @@
+#include "sndh_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The gain a frame's peak needs to stay at the ceiling.
+float Need(float left, float right) {
+  const float peak = std::max(std::fabs(left), std::fabs(right));
+  return peak > kSndhCeiling ? kSndhCeiling / peak : 1.0f;
+}
+
+// Takes frame `at` in and gives frame at - look_ahead + 1 out, scaled.
+// The gain for frame p is the mean of the running minima (over look_ahead frames) of
+// the needs at frames p .. p + look_ahead - 1; each of those minima covers frame p, so
+// the mean is at most p's own need: the peak lands at or below the ceiling, and the
+// gain reaches it along a ramp instead of a step. It recovers at the release rate.
+void Limit(SndhOutput& s, float& left, float& right) {
+  const int n = s.look_ahead;
+  const uint64_t at = s.frames_in++;
+  const int slot = int(at % uint64_t(n));
+  const float need = Need(left, right);
+
+  // Running minimum of the needs of frames at - n + 1 .. at.
+  while (s.queue_size > 0 &&
+         s.need[s.queue[(s.queue_head + s.queue_size - 1) % n] % uint64_t(n)] >= need)
+    --s.queue_size;
+  if (s.queue_size > 0 && s.queue[s.queue_head] + uint64_t(n) <= at) {
+    s.queue_head = (s.queue_head + 1) % n;
+    --s.queue_size;
+  }
+  s.need[slot] = need;
+  s.queue[(s.queue_head + s.queue_size) % n] = at;
+  ++s.queue_size;
+  const float minimum = s.need[s.queue[s.queue_head] % uint64_t(n)];
+
+  s.minimum_sum += double(minimum) - double(s.minimum[slot]);
+  s.minimum[slot] = minimum;
+  const float target = std::min(1.0f, float(s.minimum_sum / n));
+  s.gain = target < s.gain ? target : s.gain + (target - s.gain) * s.release_coef;
+
+  s.frames[slot][0] = left;
+  s.frames[slot][1] = right;
+  const int oldest = int((at + 1) % uint64_t(n));  // frame at - n + 1
+  left = s.frames[oldest][0] * s.gain;
+  right = s.frames[oldest][1] * s.gain;
+}
+
+}  // namespace
+
+void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
+  s = SndhOutput{};
+  const double rate = sample_rate ? sample_rate : 44100;
+  s.dc_coef = float(std::exp(-2 * std::numbers::pi * kSndhDcCutoffHz / rate));
+  s.release_coef = float(1 - std::exp(-1 / (kSndhReleaseSeconds * rate)));
+  s.look_ahead = std::clamp(int(std::lround(kSndhLookAheadSeconds * rate)), 1, kSndhLookAheadMax);
+  // Before any frame, the minima stand at 1 (no reduction) for the running mean.
+  for (int i = 0; i < s.look_ahead; ++i) s.minimum[i] = 1;
+  s.minimum_sum = s.look_ahead;
+}
+
+void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, float* stereo,
+                       size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    // A one-pole high-pass removes the chip's DC part.
+    const float x = chip[i];
+    const float y = x - s.dc_in[0] + s.dc_coef * s.dc_out[0];
+    s.dc_in[0] = s.dc_in[1] = x;  // both sides, for a later switch to stereo input
+    s.dc_out[0] = s.dc_out[1] = y;
+    float left = y * kSndhGain, right = left;  // the YM2149 is mono
+    if (extra) {
+      left += extra[2 * i];
+      right += extra[2 * i + 1];
+    }
+    Limit(s, left, right);
+    stereo[2 * i] = left;
+    stereo[2 * i + 1] = right;
+  }
+}
+
+void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    float side[2];
+    for (int ch = 0; ch < 2; ++ch) {
+      const float x = in[2 * i + ch];
+      const float y = x - s.dc_in[ch] + s.dc_coef * s.dc_out[ch];
+      s.dc_in[ch] = x;
+      s.dc_out[ch] = y;
+      side[ch] = y * kSndhGain;
+    }
+    Limit(s, side[0], side[1]);
+    stereo[2 * i] = side[0];
+    stereo[2 * i + 1] = side[1];
+  }
+}
