@@ -25,8 +25,9 @@ struct ReplaySession {
 };
 
 // Starts `subtune` (1-based; 0 or out of range picks the tune's default) of a plain or
-// ICE!-packed SNDH file. Returns Playing or the reason it cannot play. Frames
-// rendered so far start again from 0.
+// ICE!-packed SNDH file and runs its INIT to the end (bounded), so a tune that hangs or
+// crashes there gives InitHung or Crashed here. Returns Playing or the reason it cannot
+// play. Frames rendered so far start again from 0; volume stays, fade and pause end.
 SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size, int subtune,
                        uint32_t sample_rate);
 
@@ -48,6 +49,8 @@ int SessionLevel(const ReplaySession& session, int channel, uint64_t played_fram
 uint64_t SessionFramesRendered(const ReplaySession& session);
 SndhStatus SessionStatus(const ReplaySession& session);
 const SndhInfo& SessionInfo(const ReplaySession& session);
+int SessionSubtune(const ReplaySession& session);  // the one playing; 0 when none plays
+uint32_t SessionSampleRate(const ReplaySession& session);
 
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);
