@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "tune_fault.h"
+
 namespace {
 
 // Output is rendered in blocks of about 4 ms; each block records the channel levels
@@ -135,6 +137,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   s.preroll.clear();
   s.preroll_at = 0;
   SndhStatus status = SndhStart(*s.player, data, size, subtune, s.sample_rate);
+  if (status == SndhStatus::Playing) InstallFaultRecorder(s.player->st);
   // Run INIT to its end now, so a tune that crashes or hangs there is refused here;
   // the sound it made is played first.
   SndhPlayer& p = *s.player;
@@ -203,6 +206,12 @@ const SndhInfo& SessionInfo(const ReplaySession& session) {
 int SessionSubtune(const ReplaySession& session) {
   const auto& player = session.state->player;
   return player && player->status == SndhStatus::Playing ? player->subtune : 0;
+}
+
+TuneFault SessionFault(const ReplaySession& session) {
+  const auto& player = session.state->player;
+  if (!player || player->status != SndhStatus::Crashed) return TuneFault{};
+  return ReadTuneFault(player->st);
 }
 
 uint32_t SessionSampleRate(const ReplaySession& session) { return session.state->sample_rate; }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "sndh_player.h"
+#include "tune_fault.h"
 
 struct ReplaySessionState;  // defined in replay_session.cpp
 
@@ -51,6 +52,8 @@ SndhStatus SessionStatus(const ReplaySession& session);
 const SndhInfo& SessionInfo(const ReplaySession& session);
 int SessionSubtune(const ReplaySession& session);  // the one playing; 0 when none plays
 uint32_t SessionSampleRate(const ReplaySession& session);
+// After Crashed: the exception and where it struck (vector 0 otherwise).
+TuneFault SessionFault(const ReplaySession& session);
 
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);

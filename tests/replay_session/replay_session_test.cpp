@@ -187,7 +187,19 @@ TEST(ReplaySession, BrokenOrMissingTunesAreRefusedAndSilent) {
     EXPECT_EQ(SilentFrom(Render(session, 0.1)), 0u);
     EXPECT_EQ(SessionLevel(session, 0, 100), 0);
   }
+  ReplaySession crashed;
+  Open(crashed, "faults", 3);  // an illegal instruction in PLAY
+  Render(crashed, 0.1);
+  EXPECT_EQ(SessionStatus(crashed), SndhStatus::Crashed);
+  EXPECT_EQ(SessionFault(crashed).vector, 4);
+  EXPECT_STREQ(TuneFaultName(SessionFault(crashed).vector), "illegal instruction");
+  auto levels = LoadTune("levels");
+  EXPECT_EQ(SessionOpen(crashed, levels.data(), levels.size(), 2, kRate), SndhStatus::Crashed);
+  EXPECT_EQ(SessionFault(crashed).vector, 4);
+  EXPECT_EQ(SessionFault(crashed).pc, kStLoadAddress + 42);  // the ILLEGAL after the tags
+
   ReplaySession session;
+  EXPECT_EQ(SessionFault(session).vector, 0);
   EXPECT_EQ(SessionOpen(session, not_sndh.data(), not_sndh.size(), 1, kRate), SndhStatus::NotSndh);
   EXPECT_EQ(SessionOpen(session, nullptr, 0, 1, kRate), SndhStatus::NotSndh);
   EXPECT_EQ(SilentFrom(Render(session, 0.05)), 0u);
