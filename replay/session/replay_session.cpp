@@ -214,6 +214,13 @@ TuneFault SessionFault(const ReplaySession& session) {
   return ReadTuneFault(player->st);
 }
 
+void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user) {
+  auto& player = session.state->player;
+  if (!player) player = std::make_unique<SndhPlayer>();
+  player->st.ym_write_hook = hook;
+  player->st.ym_write_user = user;
+}
+
 uint32_t SessionSampleRate(const ReplaySession& session) { return session.state->sample_rate; }
 
 void SessionStop(ReplaySession& session) {
