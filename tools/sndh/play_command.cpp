@@ -101,6 +101,8 @@ int RunPlay(const PlayOptions& options) {
   RawKeys keys;
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  // A sound device that is a pipe (ALSA's file plugin) may close first on Ctrl-C.
+  std::signal(SIGPIPE, SIG_IGN);
 
   ReplaySession session;
   int result = kExitOk;

@@ -28,13 +28,15 @@ int main(int argc, char** argv) {
 
   InfoOptions info;
   CLI::App* info_cmd = app.add_subcommand("info", "tags, sub-tunes, lengths, timer and hardware");
-  info_cmd->add_option("FILE", info.files, "one or more tunes")->required();
+  info_cmd->add_option("FILE", info.files, "one or more tunes")
+      ->required()
+      ->check(CLI::ExistingFile);
   info_cmd->add_flag("--json", info.json, "print a JSON array, one object per file");
 
   PlayOptions play;
   CLI::App* play_cmd = app.add_subcommand(
       "play", "play through ALSA; keys: space pause, n/p next/previous sub-tune, q quit");
-  play_cmd->add_option("FILE", play.file, "the tune")->required();
+  play_cmd->add_option("FILE", play.file, "the tune")->required()->check(CLI::ExistingFile);
   play_cmd->add_option("-t,--track", play.subtune, "sub-tune, from 1 (default: the tune's own)")
       ->transform(DecimalInteger());
   play_cmd->add_option("--length", play.length, "seconds to play")->check(Seconds());
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
 
   RenderOptions render;
   CLI::App* render_cmd = app.add_subcommand("render", "write sub-tunes as WAV files");
-  render_cmd->add_option("FILE", render.file, "the tune")->required();
+  render_cmd->add_option("FILE", render.file, "the tune")->required()->check(CLI::ExistingFile);
   auto* track = render_cmd->add_option("-t,--track", render.subtune, "sub-tune, from 1")
                     ->transform(DecimalInteger());
   render_cmd->add_flag("--all", render.all, "every sub-tune, to OUT-1.wav, OUT-2.wav, ...")
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
   RegsOptions regs;
   CLI::App* regs_cmd =
       app.add_subcommand("regs", "log every YM2149 register write with its 68000 cycle");
-  regs_cmd->add_option("FILE", regs.file, "the tune")->required();
+  regs_cmd->add_option("FILE", regs.file, "the tune")->required()->check(CLI::ExistingFile);
   regs_cmd->add_option("-t,--track", regs.subtune, "sub-tune, from 1")->transform(DecimalInteger());
   regs_cmd->add_option("--length", regs.length, "seconds")->check(Seconds());
   regs_cmd->add_option("-o,--out", regs.out, "the text file")->required();
@@ -75,17 +77,17 @@ int main(int argc, char** argv) {
       "ym",
       "export a YM6 register dump (uncompressed; header: frames, interleaved, no digidrums, "
       "YM clock 2002653 Hz, the tune's rate, loop frame 0, title, composer)");
-  ym_cmd->add_option("FILE", ym.file, "the tune")->required();
+  ym_cmd->add_option("FILE", ym.file, "the tune")->required()->check(CLI::ExistingFile);
   ym_cmd->add_option("-t,--track", ym.subtune, "sub-tune, from 1")->transform(DecimalInteger());
   ym_cmd->add_option("--length", ym.length, "seconds")->check(Seconds());
   ym_cmd->add_option("-o,--out", ym.out, "the .ym file")->required();
 
   std::string pack_in, pack_out, unpack_in, unpack_out;
   CLI::App* pack_cmd = app.add_subcommand("pack", "pack a file with ICE!");
-  pack_cmd->add_option("IN", pack_in, "the file to pack")->required();
+  pack_cmd->add_option("IN", pack_in, "the file to pack")->required()->check(CLI::ExistingFile);
   pack_cmd->add_option("OUT", pack_out, "the packed file")->required();
   CLI::App* unpack_cmd = app.add_subcommand("unpack", "unpack an ICE! file");
-  unpack_cmd->add_option("IN", unpack_in, "the packed file")->required();
+  unpack_cmd->add_option("IN", unpack_in, "the packed file")->required()->check(CLI::ExistingFile);
   unpack_cmd->add_option("OUT", unpack_out, "the unpacked file")->required();
 
   if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
