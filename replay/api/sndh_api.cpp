@@ -1,5 +1,6 @@
 // The C interface over the replay session: no C++ type or exception crosses it.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -45,16 +46,14 @@ SndhResult SndhTuneOpen(const void* data, size_t size, uint32_t sample_rate, Snd
     auto* t = new SndhTune;
     t->data.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     t->sample_rate = sample_rate;
-    // A first start reads and checks everything; the tune then waits for SndhTuneStart.
-    const SndhStatus status =
-        SessionOpen(t->session, t->data.data(), t->data.size(), 0, sample_rate);
-    if (status != SndhStatus::Playing && status != SndhStatus::Crashed &&
-        status != SndhStatus::InitHung) {
+    // The runner's own start reads and checks the file; INIT waits for SndhTuneStart.
+    auto check = std::make_unique<SndhPlayer>();
+    const SndhStatus status = SndhStart(*check, t->data.data(), t->data.size(), 0, sample_rate);
+    if (status != SndhStatus::Playing) {
       delete t;
       return ResultOf(status);
     }
-    t->info = SessionInfo(t->session);
-    SessionStop(t->session);
+    t->info = check->info;
     *tune = t;
     return kSndhOk;
   } catch (const std::bad_alloc&) {
