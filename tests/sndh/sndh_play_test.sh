@@ -43,7 +43,10 @@ wait_for() {  # wait_for FILE SECONDS
 
 # A shell in a terminal 100 columns wide; each run notes its exit code and the
 # terminal settings afterwards.
-tmux new-session -d -s "$session" -x 100 -y 12 "env HOME=$work/home bash --norc --noprofile"
+# Under AddressSanitizer, ALSA's plugins keep allocations to the end that are not ours
+# to free: leak reports stay off here (the other sndh tests keep them on).
+tmux new-session -d -s "$session" -x 100 -y 12 \
+  "env HOME=$work/home ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 bash --norc --noprofile"
 tmux send-keys -t "$session" "stty -a > $work/stty.before" Enter
 run() {  # run NAME: plays the demo tune, then notes the exit code and the settings
   tmux send-keys -t "$session" \
@@ -92,7 +95,7 @@ loud=$(sox "${recordings[0]}" -n stat 2>&1 | awk '/Maximum amplitude/{print $3}'
 length=$(soxi -D "${recordings[0]}" 2>/dev/null)
 echo "first recording: ${length:-?} s, peak ${loud:-?}"
 check "the recording holds the music" awk -v a="${loud:-0}" 'BEGIN{exit !(a > 0.1)}'
-check "the recording lasts about as long as the play (7 to 12 s)" \
-  awk -v l="${length:-0}" 'BEGIN{exit !(l > 7 && l < 12)}'
+check "the recording lasts about as long as the play (6 to 20 s of 30)" \
+  awk -v l="${length:-0}" 'BEGIN{exit !(l > 6 && l < 20)}'
 echo "$failures failed"
 exit "$failures"

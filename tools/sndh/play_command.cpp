@@ -164,6 +164,7 @@ int RunPlay(const PlayOptions& options) {
   }
   snd_pcm_drop(pcm);
   snd_pcm_close(pcm);
+  snd_config_update_free_global();  // ALSA's configuration cache, kept until now
   if (show) std::fputs("\n", stdout);
   if (interrupted.load()) return 130;  // as a shell reports SIGINT
   return result;
