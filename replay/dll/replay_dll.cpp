@@ -88,7 +88,6 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
     if (!music || length <= 0) return Finish(replay::kResultFailed);
     if (!session.load()) session.store(new ReplaySession);
     ReplaySession& s = *session.load();
-    SessionSetVolume(s, 100);
     SndhStatus status = SessionOpen(s, static_cast<const uint8_t*>(music), size_t(length), track,
                                     kDsoundStreamRate);
     if (status != SndhStatus::Playing) return Finish(ResultOf(status));
