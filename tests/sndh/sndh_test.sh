@@ -144,6 +144,7 @@ done <<ROWS
 2|does not exist|render missing.sndh
 2|no sub-tune 9 (the file has 3)|render $tunes/tone.sndh -t 9
 2|--length|render $tunes/tone.sndh --length -1
+2|too long for a WAV file|render $tunes/tone.sndh --length 86400 --rate 192000 --stereo --float -o big.wav
 3|cannot be written|render $tunes/tone.sndh --length 1 -o $work/no/such/folder/x.wav
 4|text.txt: not an SNDH file|info text.txt
 5|truncated.ice: bad ICE! packing|render truncated.ice

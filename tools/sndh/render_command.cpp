@@ -1,5 +1,7 @@
 // sndh render: sub-tunes to WAV files through the replay session.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "commands.h"
@@ -31,23 +33,38 @@ int RenderOne(const TuneFile& tune, const RenderOptions& options, int subtune,
     return ComplainAboutSession(tune.path, session);
 
   const PlayLength length = TuneLength(tune.info, subtune, options.length, options.fade);
-  const size_t total = size_t(length.seconds * options.rate + 0.5);
-  const size_t fade_at = total - size_t(length.fade * options.rate + 0.5);
+  const uint64_t total = uint64_t(length.seconds * options.rate + 0.5);
+  const uint64_t fade_at = total - uint64_t(length.fade * options.rate + 0.5);
   const int channels = options.stereo ? 2 : 1;
-  std::vector<float> frames(2 * total), samples;
-  SessionRender(session, frames.data(), fade_at);
-  SessionFadeOut(session, uint32_t(length.fade * 1000 + 0.5));
-  SessionRender(session, frames.data() + 2 * fade_at, total - fade_at);
-  if (options.stereo) {
-    samples = std::move(frames);
-  } else {
-    samples.resize(total);
-    for (size_t i = 0; i < total; ++i) samples[i] = 0.5f * (frames[2 * i] + frames[2 * i + 1]);
+  if (total * uint64_t(channels) * (options.as_float ? 4 : 2) > kWavMaxDataBytes)
+    return Complain(out, "too long for a WAV file (4 GB at most): choose a shorter --length",
+                    kExitUsage);
+
+  // Rendered and written a second at a time, so any length fits in memory.
+  std::ofstream file(out, std::ios::binary);
+  std::vector<uint8_t> bytes = EncodeWavHeader(total, options.rate, channels, options.as_float);
+  std::vector<float> frames, samples;
+  for (uint64_t at = 0; at < total && file;) {
+    uint64_t n = std::min<uint64_t>(total - at, options.rate);
+    if (at < fade_at) n = std::min(n, fade_at - at);  // the fade starts on its frame
+    if (at == fade_at && length.fade > 0)
+      SessionFadeOut(session, uint32_t(length.fade * 1000 + 0.5));
+    frames.resize(2 * n);
+    SessionRender(session, frames.data(), n);
+    if (options.stereo) {
+      samples.swap(frames);
+    } else {
+      samples.resize(n);
+      for (size_t i = 0; i < n; ++i) samples[i] = 0.5f * (frames[2 * i] + frames[2 * i + 1]);
+    }
+    EncodeWavSamples(samples.data(), samples.size(), options.as_float, &bytes);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.clear();
+    at += n;
   }
+  file.close();
   // The sound up to a fault is written all the same; the exit code tells of it.
-  const int wrote =
-      WriteFileBytes(out, EncodeWav(samples, options.rate, channels, options.as_float));
-  if (wrote != kExitOk) return wrote;
+  if (!file) return Complain(out, "cannot be written", kExitIo);
   std::printf("sndh: wrote %s (sub-tune %d, %.1f s%s, %u Hz, %s, %s)\n", out.c_str(), subtune,
               length.seconds, length.fade > 0 ? " with fade-out" : "", options.rate,
               options.stereo ? "stereo" : "mono", options.as_float ? "32-bit float" : "16-bit");

@@ -20,14 +20,12 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, uint32_t rate, int channels,
-                               bool as_float) {
+std::vector<uint8_t> EncodeWavHeader(uint64_t frames, uint32_t rate, int channels, bool as_float) {
   const uint32_t bytes_per_sample = as_float ? 4 : 2;
-  const uint32_t data_bytes = uint32_t(samples.size()) * bytes_per_sample;
+  const uint32_t data_bytes = uint32_t(frames * uint64_t(channels) * bytes_per_sample);
   const uint32_t fmt_bytes = as_float ? 18 : 16;
   const uint32_t fact_bytes = as_float ? 12 : 0;
   std::vector<uint8_t> out;
-  out.reserve(44 + fact_bytes + data_bytes + 2);
   PutTag(out, "RIFF");
   Put32(out, 4 + (8 + fmt_bytes) + fact_bytes + (8 + data_bytes));
   PutTag(out, "WAVE");
@@ -43,19 +41,24 @@ std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, uint32_t rate,
     Put16(out, 0);  // no extension
     PutTag(out, "fact");
     Put32(out, 4);
-    Put32(out, uint32_t(samples.size() / size_t(channels)));
+    Put32(out, uint32_t(frames));
   }
   PutTag(out, "data");
   Put32(out, data_bytes);
-  for (float s : samples) {
+  return out;
+}
+
+void EncodeWavSamples(const float* samples, size_t count, bool as_float,
+                      std::vector<uint8_t>* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const float s = samples[i];
     if (as_float) {
       uint32_t bits;
       std::memcpy(&bits, &s, 4);
-      Put32(out, bits);
+      Put32(*out, bits);
     } else {
       long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-      Put16(out, uint32_t(uint16_t(int16_t(v))));
+      Put16(*out, uint32_t(uint16_t(int16_t(v))));
     }
   }
-  return out;
 }
