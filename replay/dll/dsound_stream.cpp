@@ -13,7 +13,7 @@
 namespace {
 
 constexpr DWORD kRate = kDsoundStreamRate;
-constexpr DWORD kAbandonWaitMs = 1000;
+constexpr DWORD kAbandonWaitMs = 500;
 constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kLeadBytes = kRate * 2 / 10;  // keep about 100 ms queued

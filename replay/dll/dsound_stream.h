@@ -22,7 +22,7 @@ void DsoundStreamStop(DsoundStream* stream);
 
 // For the library's unload (DLL_PROCESS_DETACH, under the loader lock): stops the sound
 // without waiting for the thread to exit, which would wait for the lock. Waits (at most
-// a second) only until the thread has left the library's code for good.
+// half a second) only until the thread has left the library's code for good.
 void DsoundStreamAbandon(DsoundStream* stream);
 
 // Holds or continues the output at the play cursor; the thread applies it within one

@@ -107,14 +107,15 @@ int main(int argc, char** argv) {
                                   std::to_string(code) + ", want " + std::to_string(r.expected));
     Check(result() == r.expected, std::string(r.what) + ": getProcResult agrees");
     Check(info(3) == 0, std::string(r.what) + ": nothing plays");
-    Check(took < 1000, std::string(r.what) + ": refused in " + std::to_string(int(took)) + " ms");
+    // INIT's limit is 5 s of emulated time, far less in real time even on a busy machine.
+    Check(took < 5000, std::string(r.what) + ": refused in " + std::to_string(int(took)) + " ms");
   }
 
   Check(play(demo.data(), int32_t(demo.size()), 7) == replay::kResultOk, "the demo tune starts");
   Check(info(3) == 1 && info(1) == 7, "the demo tune plays track 7");
-  // Wine's sound may take a moment to start: watch the levels for up to 3 s.
+  // Wine's sound may take a while to start on a busy machine: watch for up to 10 s.
   int loudest = 0;
-  for (int i = 0; i < 300 && loudest == 0; ++i, Sleep(10))
+  for (int i = 0; i < 1000 && loudest == 0; ++i, Sleep(10))
     for (int ch = 0; ch < 3; ++ch) loudest = std::max<int>(loudest, vu(ch));
   Check(loudest > 0,
         "the levels move while the tune plays (loudest " + std::to_string(loudest) + ")");

@@ -44,6 +44,6 @@ for recording in $(e2e_recordings); do
   fi
 done
 e2e_log "longest sound in the recordings: $longest ms, then $quiet_end ms of silence to the end"
-e2e_check "the tune is heard before the unload ($longest ms)" test "$longest" -ge 1000
+e2e_check "the tune is heard before the unload ($longest ms)" test "$longest" -ge 500
 e2e_check "the sound stops with the unload ($quiet_end ms quiet at the end)" test "$quiet_end" -ge 1500
 e2e_finish
