@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   FILE* in = argc == 5 ? fopen(argv[1], "rb") : NULL;
   if (!in) return fprintf(stderr, "usage: sndh_to_wav TUNE SUBTUNE SECONDS OUT.wav\n"), 2;
   size_t size = fread(data, 1, sizeof data, in);
+  fclose(in);
   SndhTune* tune = NULL;
   SndhResult result = SndhTuneOpen(data, size, 44100, &tune);
   if (result == kSndhOk) result = SndhTuneStart(tune, atoi(argv[2]));

@@ -2,9 +2,10 @@
 # The replay library as an integrator gets it: cmake --install into a fresh prefix,
 # then the example program configured on its own with find_package(Sndh) and built
 # against the installed files only; it plays the demo tune into a WAV file.
-# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR TUNE
+# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR TUNE [FLAGS]
+# FLAGS go to the example's compiler and linker (the sanitizers, when the library has them).
 set -u
-build=$(realpath "$1") example=$(realpath "$2") tune=$(realpath "$3")
+build=$(realpath "$1") example=$(realpath "$2") tune=$(realpath "$3") flags=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -20,7 +21,8 @@ check "the header is installed under include/sndh" test -f "$prefix/include/sndh
 check "the shared library is installed" test -f "$prefix/lib/libsndh.so"
 check "the package files are installed" test -f "$prefix/lib/cmake/Sndh/SndhConfig.cmake"
 check "the example configures with find_package(Sndh)" \
-  cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 check "the example builds against the installed package" cmake --build "$work/example"
 check "the example does not reach into the source tree" \
   bash -c "! grep -q '$(dirname "$build")/replay' '$work/example/CMakeFiles/sndh_to_wav.dir/flags.make'"
