@@ -7,11 +7,13 @@
 #include <dsound.h>
 // clang-format on
 
+#include <atomic>
 #include <new>
 
 namespace {
 
-constexpr DWORD kRate = 44100;
+constexpr DWORD kRate = kDsoundStreamRate;
+constexpr DWORD kAbandonWaitMs = 500;
 constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kLeadBytes = kRate * 2 / 10;  // keep about 100 ms queued
@@ -23,6 +25,10 @@ struct DsoundStream {
   void* user;
   HANDLE thread = nullptr;
   HANDLE stop = nullptr;
+  HANDLE finished = nullptr;  // set as the thread's last act in the library's code
+  std::atomic<bool> abandoned{false};
+  std::atomic<bool> paused{false};
+  std::atomic<uint64_t> played{0};
 };
 
 namespace {
@@ -70,27 +76,47 @@ void Run(DsoundStream* s) {
     return;
   }
 
-  DWORD written = kLeadBytes;  // end of the data queued so far
+  DWORD written = kLeadBytes;               // end of the data queued so far
+  uint64_t written_total = kLeadBytes / 2;  // samples produced since the start
   WriteRing(buffer, s, 0, kLeadBytes);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
+  bool holding = false;
   while (WaitForSingleObject(s->stop, kPollMs) == WAIT_TIMEOUT) {
+    if (s->paused.load() != holding) {
+      holding = !holding;
+      if (holding) {
+        buffer->Stop();
+      } else {
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+      }
+    }
     DWORD play = 0, write = 0;
     if (FAILED(buffer->GetCurrentPosition(&play, &write))) continue;
     // Queued = from the play cursor to our end; top it up to the lead.
     DWORD queued = (written + kBufferBytes - play) % kBufferBytes;
-    if (queued >= kLeadBytes) continue;
+    s->played.store(written_total - queued / 2);
+    if (holding || queued >= kLeadBytes) continue;
     DWORD bytes = (kLeadBytes - queued) & ~1u;
     if (!bytes) continue;
-    if (WriteRing(buffer, s, written, bytes)) written = (written + bytes) % kBufferBytes;
+    if (WriteRing(buffer, s, written, bytes)) {
+      written = (written + bytes) % kBufferBytes;
+      written_total += bytes / 2;
+    }
   }
   buffer->Stop();
+  // At an unload the device is left to the process: releasing it may wait for
+  // DirectSound's own threads, which wait for the loader lock the unload holds.
+  if (s->abandoned.load()) return;
   buffer->Release();
   device->Release();
 }
 
 DWORD WINAPI ThreadMain(void* arg) {
-  Run(static_cast<DsoundStream*>(arg));
-  return 0;
+  DsoundStream* s = static_cast<DsoundStream*>(arg);
+  Run(s);
+  // From this signal on the library may be unmapped: exit without returning through it.
+  SetEvent(s->finished);
+  ExitThread(0);
 }
 
 }  // namespace
@@ -99,9 +125,11 @@ DsoundStream* DsoundStreamStart(StreamFill fill, void* user) {
   DsoundStream* s = new (std::nothrow) DsoundStream{fill, user};
   if (!s) return nullptr;
   s->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (s->stop) s->thread = CreateThread(nullptr, 0, ThreadMain, s, 0, nullptr);
+  s->finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (s->stop && s->finished) s->thread = CreateThread(nullptr, 0, ThreadMain, s, 0, nullptr);
   if (!s->thread) {
     if (s->stop) CloseHandle(s->stop);
+    if (s->finished) CloseHandle(s->finished);
     delete s;
     return nullptr;
   }
@@ -114,5 +142,25 @@ void DsoundStreamStop(DsoundStream* s) {
   WaitForSingleObject(s->thread, INFINITE);
   CloseHandle(s->thread);
   CloseHandle(s->stop);
+  CloseHandle(s->finished);
   delete s;
 }
+
+void DsoundStreamAbandon(DsoundStream* s) {
+  if (!s) return;
+  s->abandoned.store(true);
+  SetEvent(s->stop);
+  // A thread stuck inside DirectSound would run on in unmapped code: end it instead.
+  if (WaitForSingleObject(s->finished, kAbandonWaitMs) != WAIT_OBJECT_0)
+    TerminateThread(s->thread, 1);
+  CloseHandle(s->thread);
+  CloseHandle(s->stop);
+  CloseHandle(s->finished);
+  delete s;
+}
+
+void DsoundStreamSetPaused(DsoundStream* s, bool paused) {
+  if (s) s->paused.store(paused);
+}
+
+uint64_t DsoundStreamPlayedFrames(const DsoundStream* s) { return s ? s->played.load() : 0; }

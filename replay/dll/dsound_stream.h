@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+inline constexpr uint32_t kDsoundStreamRate = 44100;
+
 using StreamFill = void (*)(void* user, int16_t* out, size_t count);
 
 struct DsoundStream;
@@ -17,3 +19,15 @@ DsoundStream* DsoundStreamStart(StreamFill fill, void* user);
 
 // Stops the sound and ends the thread before it returns.
 void DsoundStreamStop(DsoundStream* stream);
+
+// For the library's unload (DLL_PROCESS_DETACH, under the loader lock): stops the sound
+// without waiting for the thread to exit, which would wait for the lock. Waits (at most
+// half a second) only until the thread has left the library's code for good.
+void DsoundStreamAbandon(DsoundStream* stream);
+
+// Holds or continues the output at the play cursor; the thread applies it within one
+// poll (10 ms), so a pause is heard at once instead of after the queued samples.
+void DsoundStreamSetPaused(DsoundStream* stream, bool paused);
+
+// The sample being heard now, counted from the first one the callback produced.
+uint64_t DsoundStreamPlayedFrames(const DsoundStream* stream);

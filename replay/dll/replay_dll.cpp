@@ -1,6 +1,8 @@
 // The replay library's exports: SNDH tunes packed with ICE!, played from memory on an
-// emulated Atari ST through a DirectSound stream on the library's own thread. The
-// names and types are replay_abi.h's; no export lets an exception out.
+// emulated Atari ST through a DirectSound stream on the library's own thread. A thin
+// wrapper of the replay session: the session renders, mixes and keeps the levels; this
+// file only carries its sound to DirectSound. The names and types are replay_abi.h's;
+// no export lets an exception out.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,150 +10,153 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "dsound_stream.h"
 #include "function_table.h"
 #include "replay_abi.h"
-#include "sndh_player.h"
+#include "replay_session.h"
 
 #define VREL_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
 
-constexpr int32_t kOk = 0;
-constexpr int32_t kFailed = -1;
+// Made at the first start and kept until the library is unloaded, so a level read
+// from another thread always finds it.
+std::atomic<ReplaySession*> session{nullptr};
+// Owned by the thread that starts and stops the music.
+std::atomic<DsoundStream*> stream{nullptr};
 
-// Owned by the thread that starts and stops the music; the sound thread reads the
-// player only between those two calls.
-SndhPlayer* player = nullptr;
-DsoundStream* stream = nullptr;
-
-std::atomic<int32_t> volume{100};  // 0..100
 std::atomic<bool> paused{false};
-std::atomic<int32_t> fade_left{0};  // samples until a fade-out reaches silence
-std::atomic<int32_t> fade_total{0};
 std::atomic<bool> smoothing{false};  // a gentle low-pass on the output
 std::atomic<int32_t> debug_flags{0};
 std::atomic<int32_t> last_result{0};
-std::atomic<int32_t> levels[3] = {0, 0, 0};
-int32_t smooth_state = 0;  // sound thread only
+
+// The sound thread's own.
+std::vector<float> frames;
+int32_t smooth_state = 0;
 
 int32_t Finish(int32_t result) {
   last_result.store(result);
   return result;
 }
 
-// Called on the sound thread for every block of the ring buffer.
-void Fill(void*, int16_t* out, size_t count) {
-  if (paused.load() || !player) {
-    std::fill(out, out + count, int16_t(0));
-    return;
+int32_t ResultOf(SndhStatus status) {
+  switch (status) {
+    case SndhStatus::Playing: return replay::kResultOk;
+    case SndhStatus::Crashed: return replay::kResultInitCrashed;
+    case SndhStatus::InitHung: return replay::kResultInitHung;
+    case SndhStatus::BadPacking:
+    case SndhStatus::NotSndh:
+    case SndhStatus::TooLarge: return replay::kResultNotMusic;
+    default: return replay::kResultFailed;
   }
-  SndhRenderS16(*player, out, count);
-  int32_t gain = std::clamp(volume.load(), 0, 100) * 256 / 100;
+}
+
+// Called on the sound thread for every block of the ring buffer: the session's stereo
+// frames, mixed down for the mono stream.
+void Fill(void*, int16_t* out, size_t count) {
+  ReplaySession* s = session.load();
+  frames.resize(2 * count);
+  if (s) {
+    SessionRender(*s, frames.data(), count);
+  } else {
+    std::fill(frames.begin(), frames.end(), 0.0f);
+  }
+  const bool smooth = smoothing.load(std::memory_order_relaxed);
   for (size_t i = 0; i < count; ++i) {
-    int32_t g = gain;
-    int32_t left = fade_left.load(std::memory_order_relaxed);
-    if (left >= 0 && fade_total.load(std::memory_order_relaxed) > 0) {
-      g = int32_t(int64_t(gain) * left / fade_total.load(std::memory_order_relaxed));
-      if (left > 0) fade_left.store(left - 1, std::memory_order_relaxed);
-    }
-    int32_t v = out[i] * g / 256;
-    if (smoothing.load(std::memory_order_relaxed)) v = smooth_state = (smooth_state + v) / 2;
+    int32_t v = int32_t((frames[2 * i] + frames[2 * i + 1]) * 0.5f * 32767.0f);
+    if (smooth) v = smooth_state = (smooth_state + v) / 2;
     out[i] = int16_t(std::clamp(v, -32768, 32767));
   }
-  for (int ch = 0; ch < 3; ++ch) levels[ch].store(SndhChannelLevel(*player, ch));
 }
 
 void StopMusic() {
-  DsoundStreamStop(stream);
-  stream = nullptr;
-  if (player) {
-    SndhStop(*player);
-    delete player;
-    player = nullptr;
-  }
-  for (auto& level : levels) level.store(0);
+  DsoundStreamStop(stream.exchange(nullptr));
+  if (ReplaySession* s = session.load()) SessionStop(*s);
+  paused.store(false);
 }
 
 }  // namespace
 
-// playVRELMusicMem(music, length, track): unpacks the tune, starts INIT for the track
-// and returns; the sound thread plays it until stopVRELMusic.
+// playVRELMusicMem(music, length, track): unpacks the tune, runs its INIT for the track
+// and returns; the sound thread plays it until stopVRELMusic. A tune that crashes or
+// hangs in INIT is refused with its own result.
 VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length, int32_t track) {
   try {
     StopMusic();
-    if (!music || length <= 0) return Finish(kFailed);
-    player = new (std::nothrow) SndhPlayer;
-    if (!player) return Finish(kFailed);
-    SndhStatus status =
-        SndhStart(*player, static_cast<const uint8_t*>(music), size_t(length), track);
-    if (status != SndhStatus::Playing) {
-      delete player;
-      player = nullptr;
-      return Finish(kFailed);
-    }
-    paused.store(false);
-    fade_total.store(0);
-    fade_left.store(0);
+    if (!music || length <= 0) return Finish(replay::kResultFailed);
+    if (!session.load()) session.store(new ReplaySession);
+    ReplaySession& s = *session.load();
+    SndhStatus status = SessionOpen(s, static_cast<const uint8_t*>(music), size_t(length), track,
+                                    kDsoundStreamRate);
+    if (status != SndhStatus::Playing) return Finish(ResultOf(status));
     smooth_state = 0;
-    stream = DsoundStreamStart(Fill, nullptr);
-    return Finish(stream ? kOk : kFailed);
+    stream.store(DsoundStreamStart(Fill, nullptr));
+    return Finish(stream.load() ? replay::kResultOk : replay::kResultFailed);
   } catch (...) {
-    return Finish(kFailed);
+    return Finish(replay::kResultFailed);
   }
 }
 
 // The program reads no files: refused.
-VREL_EXPORT int32_t VREL_CALL playVRELMusicFile(const char*, int32_t) { return Finish(kFailed); }
+VREL_EXPORT int32_t VREL_CALL playVRELMusicFile(const char*, int32_t) {
+  return Finish(replay::kResultFailed);
+}
 
 VREL_EXPORT int32_t VREL_CALL stopVRELMusic() {
   try {
     StopMusic();
   } catch (...) {
   }
-  return Finish(kOk);
+  return Finish(replay::kResultOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL setVRELVolume(int32_t value) {
-  volume.store(std::clamp(value, 0, 100));
-  fade_total.store(0);
-  return Finish(kOk);
+  if (ReplaySession* s = session.load()) SessionSetVolume(*s, std::clamp(value, 0, 100));
+  return Finish(replay::kResultOk);
 }
 
 // fadeOutVRELVolume(milliseconds): ramps the volume down to silence over that time.
 VREL_EXPORT int32_t VREL_CALL fadeOutVRELVolume(int32_t milliseconds) {
-  int32_t samples = std::clamp(milliseconds, 1, 60000) * 441 / 10;
-  fade_left.store(samples);
-  fade_total.store(samples);
-  return Finish(kOk);
+  if (ReplaySession* s = session.load())
+    SessionFadeOut(*s, uint32_t(std::clamp(milliseconds, 1, 60000)));
+  return Finish(replay::kResultOk);
 }
 
+// The level of the sample DirectSound plays now, not of the one rendered last.
 VREL_EXPORT int32_t VREL_CALL getVRELChannelVU(int32_t channel) {
-  if (channel < 0 || channel > 2 || paused.load()) return 0;
-  return levels[channel].load();
+  ReplaySession* s = session.load();
+  DsoundStream* playing = stream.load();
+  if (!s || !playing || paused.load()) return 0;
+  return SessionLevel(*s, channel, DsoundStreamPlayedFrames(playing));
 }
 
+// Pause and resume hold the DirectSound buffer itself, so they are heard at once.
 VREL_EXPORT int32_t VREL_CALL pauseVRELMusic() {
   paused.store(true);
-  return Finish(kOk);
+  DsoundStreamSetPaused(stream.load(), true);
+  return Finish(replay::kResultOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL resumeVRELMusic() {
   paused.store(false);
-  return Finish(kOk);
+  DsoundStreamSetPaused(stream.load(), false);
+  return Finish(replay::kResultOk);
 }
 
 // getVRELMusicInfo(field): 0 subtunes, 1 the track playing, 2 play calls per second,
 // 3 whether a tune plays (1) or not (0); -1 for other fields or without a tune.
 VREL_EXPORT int32_t VREL_CALL getVRELMusicInfo(int32_t field) {
-  if (field == 3) return player && player->status == SndhStatus::Playing ? 1 : 0;
-  if (!player) return kFailed;
+  ReplaySession* s = session.load();
+  const bool playing = s && stream.load() && SessionStatus(*s) == SndhStatus::Playing;
+  if (field == 3) return playing ? 1 : 0;
+  if (!playing) return replay::kResultFailed;
   switch (field) {
-    case 0: return player->info.subtunes;
-    case 1: return player->subtune;
-    case 2: return player->info.rate_hz;
-    default: return kFailed;
+    case 0: return SessionInfo(*s).subtunes;
+    case 1: return SessionSubtune(*s);
+    case 2: return SessionInfo(*s).rate_hz;
+    default: return replay::kResultFailed;
   }
 }
 
@@ -159,12 +164,12 @@ VREL_EXPORT int32_t VREL_CALL getProcResult() { return last_result.load(); }
 
 VREL_EXPORT int32_t VREL_CALL setDebugInfo(int32_t flags) {
   debug_flags.store(flags);
-  return Finish(kOk);
+  return Finish(replay::kResultOk);
 }
 
 VREL_EXPORT int32_t VREL_CALL setQualityFilter(int32_t on) {
   smoothing.store(on != 0);
-  return Finish(kOk);
+  return Finish(replay::kResultOk);
 }
 
 // Each export has the type the program calls it through.
@@ -185,12 +190,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     RegisterFunctionTable(self);
   } else if (reason == DLL_PROCESS_DETACH) {
-    // At process exit the thread is gone already; on an unload it is stopped here.
+    // At process exit the thread is gone already. On an unload (FreeLibrary, or our own
+    // loader after stopVRELMusic) the loader lock may be held, and a thread cannot exit
+    // without it: stop the sound without joining the thread.
     if (!reserved) {
-      try {
-        StopMusic();
-      } catch (...) {
-      }
+      DsoundStreamAbandon(stream.exchange(nullptr));
+      delete session.exchange(nullptr);
     }
     UnregisterFunctionTable();
   }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "sndh_player.h"
+#include "tune_fault.h"
 
 struct ReplaySessionState;  // defined in replay_session.cpp
 
@@ -25,8 +26,9 @@ struct ReplaySession {
 };
 
 // Starts `subtune` (1-based; 0 or out of range picks the tune's default) of a plain or
-// ICE!-packed SNDH file. Returns Playing or the reason it cannot play. Frames
-// rendered so far start again from 0.
+// ICE!-packed SNDH file and runs its INIT to the end (bounded), so a tune that hangs or
+// crashes there gives InitHung or Crashed here. Returns Playing or the reason it cannot
+// play. Frames rendered so far start again from 0; volume stays, fade and pause end.
 SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size, int subtune,
                        uint32_t sample_rate);
 
@@ -48,6 +50,13 @@ int SessionLevel(const ReplaySession& session, int channel, uint64_t played_fram
 uint64_t SessionFramesRendered(const ReplaySession& session);
 SndhStatus SessionStatus(const ReplaySession& session);
 const SndhInfo& SessionInfo(const ReplaySession& session);
+int SessionSubtune(const ReplaySession& session);  // the one playing; 0 when none plays
+uint32_t SessionSampleRate(const ReplaySession& session);
+// Tells `hook` of every YM2149 register write from the next SessionOpen on, INIT's
+// included (null to stop); for tools that log or convert what a tune plays.
+void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user);
+// After Crashed: the exception and where it struck (vector 0 otherwise).
+TuneFault SessionFault(const ReplaySession& session);
 
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);

@@ -1,0 +1,141 @@
+// sndh regs and sndh ym: what a tune writes to the YM2149, as a log of every write
+// with its CPU cycle, or as a YM6 file (one frame of the 16 registers per PLAY call).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "tune_file.h"
+
+namespace {
+
+struct RegisterWrite {
+  uint64_t cycle;
+  uint8_t reg, value;
+};
+
+void Record(void* user, uint64_t cycle, int reg, uint8_t value) {
+  static_cast<std::vector<RegisterWrite>*>(user)->push_back({cycle, uint8_t(reg), value});
+}
+
+struct Run {
+  int subtune = 0;
+  PlayLength length;
+  std::vector<RegisterWrite> writes;
+  int result = kExitOk;
+};
+
+// Plays the sub-tune for its length (no fade: registers do not fade), EXIT included,
+// and keeps every register write.
+Run PlayAndRecord(const TuneFile& tune, const RegsOptions& options) {
+  Run run;
+  run.subtune = ChooseSubtune(tune.info, options.subtune);
+  if (!run.subtune) {
+    run.result = Complain(options.file,
+                          "no sub-tune " + std::to_string(options.subtune) + " (the file has " +
+                              std::to_string(tune.info.subtunes) + ")",
+                          kExitUsage);
+    return run;
+  }
+  run.length = TuneLength(tune.info, run.subtune, options.length, 0.0);
+  ReplaySession session;
+  SessionWatchYm(session, Record, &run.writes);
+  SessionOpen(session, tune.bytes.data(), tune.bytes.size(), run.subtune, 44100);
+  std::vector<float> frames(2 * 4410);
+  for (size_t left = size_t(run.length.seconds * 44100 + 0.5); left > 0;) {
+    size_t n = std::min<size_t>(left, 4410);
+    SessionRender(session, frames.data(), n);
+    left -= n;
+  }
+  run.result = ComplainAboutSession(tune.path, session);
+  SessionStop(session);
+  return run;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v >> 8));
+  out.push_back(uint8_t(v));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v >> 16);
+  Put16(out, v & 0xFFFF);
+}
+// Byte by byte: GCC 12 warns wrongly about inserting a short literal range.
+void PutChars(std::vector<uint8_t>& out, const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) out.push_back(uint8_t(text[i]));
+}
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+  PutChars(out, text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+int RunRegs(const RegsOptions& options) {
+  TuneFile tune;
+  if (const int read = ReadTune(options.file, &tune); read != kExitOk) return read;
+  Run run = PlayAndRecord(tune, options);
+  if (run.result == kExitUsage) return run.result;
+  std::string text = "# sndh regs: " + options.file + ", sub-tune " + std::to_string(run.subtune) +
+                     ", " + std::to_string(run.length.seconds) +
+                     " s, then EXIT\n# cycle (68000 at 8010613 Hz) register value\n";
+  char line[48];
+  for (const RegisterWrite& w : run.writes) {
+    std::snprintf(line, sizeof line, "%llu R%02u $%02X\n", (unsigned long long)w.cycle,
+                  unsigned(w.reg), unsigned(w.value));
+    text += line;
+  }
+  if (const int wrote = WriteFileBytes(options.out, std::vector<uint8_t>(text.begin(), text.end()));
+      wrote != kExitOk)
+    return wrote;
+  std::printf("sndh: wrote %s (%zu register writes)\n", options.out.c_str(), run.writes.size());
+  return run.result;
+}
+
+int RunYm(const RegsOptions& options) {
+  TuneFile tune;
+  if (const int read = ReadTune(options.file, &tune); read != kExitOk) return read;
+  Run run = PlayAndRecord(tune, options);
+  if (run.result == kExitUsage) return run.result;
+
+  // Frame k holds the registers after PLAY call k + 1 (due at cycle (k + 1) x period):
+  // every write before the middle of the next period.
+  const double period = kStCpuHz / tune.info.rate_hz;
+  const uint32_t frame_count = uint32_t(std::lround(run.length.seconds * tune.info.rate_hz));
+  std::vector<std::array<uint8_t, 16>> frames(frame_count);
+  uint8_t regs[16] = {};
+  size_t next = 0;
+  for (uint32_t k = 0; k < frame_count; ++k) {
+    const double until = (k + 1.5) * period;
+    bool shape_written = false;
+    while (next < run.writes.size() && double(run.writes[next].cycle) < until) {
+      const RegisterWrite& w = run.writes[next++];
+      if (w.reg < 16) regs[w.reg] = w.value;
+      shape_written |= w.reg == 13;
+    }
+    for (int r = 0; r < 14; ++r) frames[k][size_t(r)] = regs[r];
+    frames[k][13] = shape_written ? regs[13] : 0xFF;  // $FF: leave the envelope running
+    frames[k][14] = frames[k][15] = 0;                // no YM6 special effects
+  }
+
+  std::vector<uint8_t> out;
+  PutChars(out, "YM6!LeOnArD!", 12);
+  Put32(out, frame_count);
+  Put32(out, 1);                                    // attributes: interleaved registers
+  Put16(out, 0);                                    // no digidrums
+  Put32(out, uint32_t(std::lround(kStCpuHz / 4)));  // the YM2149's clock on an ST
+  Put16(out, uint32_t(tune.info.rate_hz));          // frames per second
+  Put32(out, 0);                                    // loop to frame 0
+  Put16(out, 0);                                    // no additional data
+  PutText(out, tune.info.title);
+  PutText(out, tune.info.composer);
+  PutText(out, "sndh ym: sub-tune " + std::to_string(run.subtune));
+  for (int r = 0; r < 16; ++r)
+    for (uint32_t k = 0; k < frame_count; ++k) out.push_back(frames[k][size_t(r)]);
+  PutChars(out, "End!", 4);
+  if (const int wrote = WriteFileBytes(options.out, out); wrote != kExitOk) return wrote;
+  std::printf("sndh: wrote %s (%u frames at %d Hz)\n", options.out.c_str(), frame_count,
+              tune.info.rate_hz);
+  return run.result;
+}

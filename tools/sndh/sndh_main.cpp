@@ -1,0 +1,102 @@
+// sndh: the chip-music player for SNDH files (plain or ICE!-packed) on the replay
+// library: tags, live play, WAV and YM6 export, register logs, ICE! packing.
+#include <cstdio>
+#include <string>
+
+#include "cli.h"
+#include "commands.h"
+#include "tune_file.h"
+
+namespace {
+
+// Seconds options: more than 0 and at most a day.
+CLI::Validator Seconds() { return CLI::Range(0.001, 86400.0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Plays, inspects and converts Atari ST chip music in SNDH files (plain or "
+      "ICE!-packed).",
+      "sndh"};
+  SetUpToolCli(app);
+  app.require_subcommand(1);
+  app.footer(std::string("Without TIME tags a sub-tune lasts ") +
+             std::to_string(int(kDefaultSeconds)) + " s, fading out over the last " +
+             std::to_string(int(kDefaultFadeSeconds)) + " s.\n\n" + kExitCodeHelp +
+             "  130 play was ended with Ctrl-C\n");
+
+  InfoOptions info;
+  CLI::App* info_cmd = app.add_subcommand("info", "tags, sub-tunes, lengths, timer and hardware");
+  info_cmd->add_option("FILE", info.files, "one or more tunes")
+      ->required()
+      ->check(CLI::ExistingFile);
+  info_cmd->add_flag("--json", info.json, "print a JSON array, one object per file");
+
+  PlayOptions play;
+  CLI::App* play_cmd = app.add_subcommand(
+      "play", "play through ALSA; keys: space pause, n/p next/previous sub-tune, q quit");
+  play_cmd->add_option("FILE", play.file, "the tune")->required()->check(CLI::ExistingFile);
+  play_cmd->add_option("-t,--track", play.subtune, "sub-tune, from 1 (default: the tune's own)")
+      ->transform(DecimalInteger());
+  play_cmd->add_option("--length", play.length, "seconds to play")->check(Seconds());
+  play_cmd->add_option("--loops", play.loops, "times through a tagged length")
+      ->transform(DecimalInteger())
+      ->check(CLI::Range(1, 100));
+  play_cmd->add_option("--fade", play.fade, "seconds of fade-out at the end")
+      ->check(CLI::Range(0.0, 86400.0));
+
+  RenderOptions render;
+  CLI::App* render_cmd = app.add_subcommand("render", "write sub-tunes as WAV files");
+  render_cmd->add_option("FILE", render.file, "the tune")->required()->check(CLI::ExistingFile);
+  auto* track = render_cmd->add_option("-t,--track", render.subtune, "sub-tune, from 1")
+                    ->transform(DecimalInteger());
+  render_cmd->add_flag("--all", render.all, "every sub-tune, to OUT-1.wav, OUT-2.wav, ...")
+      ->excludes(track);
+  render_cmd->add_option("-o,--out", render.out, "the WAV file (default: FILE's name .wav)");
+  render_cmd->add_option("--rate", render.rate, "samples per second")
+      ->transform(DecimalInteger())
+      ->check(CLI::Range(8000, 192000));
+  render_cmd->add_flag("--stereo", render.stereo, "two channels (default: mono)");
+  render_cmd->add_flag("--float", render.as_float, "32-bit float samples (default: 16-bit)");
+  render_cmd->add_option("--length", render.length, "seconds (default: TIME tag or default)")
+      ->check(Seconds());
+  render_cmd->add_option("--fade", render.fade, "seconds of fade-out at the end")
+      ->check(CLI::Range(0.0, 86400.0));
+
+  RegsOptions regs;
+  CLI::App* regs_cmd =
+      app.add_subcommand("regs", "log every YM2149 register write with its 68000 cycle");
+  regs_cmd->add_option("FILE", regs.file, "the tune")->required()->check(CLI::ExistingFile);
+  regs_cmd->add_option("-t,--track", regs.subtune, "sub-tune, from 1")->transform(DecimalInteger());
+  regs_cmd->add_option("--length", regs.length, "seconds")->check(Seconds());
+  regs_cmd->add_option("-o,--out", regs.out, "the text file")->required();
+
+  RegsOptions ym;
+  CLI::App* ym_cmd = app.add_subcommand(
+      "ym",
+      "export a YM6 register dump (uncompressed; header: frames, interleaved, no digidrums, "
+      "YM clock 2002653 Hz, the tune's rate, loop frame 0, title, composer)");
+  ym_cmd->add_option("FILE", ym.file, "the tune")->required()->check(CLI::ExistingFile);
+  ym_cmd->add_option("-t,--track", ym.subtune, "sub-tune, from 1")->transform(DecimalInteger());
+  ym_cmd->add_option("--length", ym.length, "seconds")->check(Seconds());
+  ym_cmd->add_option("-o,--out", ym.out, "the .ym file")->required();
+
+  std::string pack_in, pack_out, unpack_in, unpack_out;
+  CLI::App* pack_cmd = app.add_subcommand("pack", "pack a file with ICE!");
+  pack_cmd->add_option("IN", pack_in, "the file to pack")->required()->check(CLI::ExistingFile);
+  pack_cmd->add_option("OUT", pack_out, "the packed file")->required();
+  CLI::App* unpack_cmd = app.add_subcommand("unpack", "unpack an ICE! file");
+  unpack_cmd->add_option("IN", unpack_in, "the packed file")->required()->check(CLI::ExistingFile);
+  unpack_cmd->add_option("OUT", unpack_out, "the unpacked file")->required();
+
+  if (const int status = ParseToolCli(app, argc, argv); status >= 0) return status;
+  if (info_cmd->parsed()) return RunInfo(info);
+  if (play_cmd->parsed()) return RunPlay(play);
+  if (render_cmd->parsed()) return RunRender(render);
+  if (regs_cmd->parsed()) return RunRegs(regs);
+  if (ym_cmd->parsed()) return RunYm(ym);
+  if (pack_cmd->parsed()) return RunPack(pack_in, pack_out);
+  if (unpack_cmd->parsed()) return RunUnpack(unpack_in, unpack_out);
+  return kExitUsage;
+}

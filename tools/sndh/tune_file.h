@@ -1,0 +1,71 @@
+// What every sndh subcommand shares: reading a tune (plain or ICE!-packed SNDH), the
+// exit codes, the error lines, the choice of sub-tune and how long a sub-tune plays.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "replay_session.h"
+#include "sndh_tags.h"
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFailed = 1,      // anything else that went wrong (no sound device, ...)
+  kExitUsage = 2,       // bad option, missing file, bad number, no such sub-tune
+  kExitIo = 3,          // a file cannot be read or written
+  kExitNotSndh = 4,     // not an SNDH file
+  kExitBadPacking = 5,  // ICE! data that does not unpack
+  kExitTooLarge = 6,    // the tune does not fit in the machine
+  kExitCrashed = 7,     // the tune raised an exception
+  kExitHung = 8,        // INIT or PLAY did not return in time
+};
+
+// The table --help prints.
+extern const char kExitCodeHelp[];
+
+// Without TIME (or FRMS) a sub-tune plays this long, fading out over the last part.
+inline constexpr double kDefaultSeconds = 180;
+inline constexpr double kDefaultFadeSeconds = 10;
+
+struct TuneFile {
+  std::string path;
+  std::vector<uint8_t> bytes;  // as read
+  bool packed = false;
+  size_t unpacked_size = 0;
+  SndhInfo info;
+};
+
+// Prints "sndh: PATH: reason" on standard error and returns `code`.
+int Complain(const std::string& path, const std::string& reason, int code);
+
+// Reads and checks a tune; on failure complains and returns the exit code, else kExitOk.
+int ReadTune(const std::string& path, TuneFile* tune);
+
+// The exit code and reason for a session that stopped or could not start.
+int ComplainAboutSession(const std::string& path, const ReplaySession& session);
+
+// Writes a whole file; complains and returns kExitIo when it cannot.
+int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+struct PlayLength {
+  double seconds = 0;  // the whole play, the fade included
+  double fade = 0;     // the last part, fading to silence
+  bool from_tags = false;
+};
+
+// The length of `subtune` (1-based): --length when given, else the TIME tag (times
+// `loops`), else kDefaultSeconds; the fade is --fade when given, else none for a
+// tagged length and kDefaultFadeSeconds for the default one.
+PlayLength TuneLength(const SndhInfo& info, int subtune, std::optional<double> length,
+                      std::optional<double> fade, int loops = 1);
+
+// "d0 subtune 3" style checks: 0 picks the tune's default; a sub-tune the file lacks
+// returns 0.
+int ChooseSubtune(const SndhInfo& info, int asked);
+
+// The hardware the FLAG tag names, as words ("YM2149, timer A, STE DMA sound").
+std::string HardwareWords(const std::string& flags);
+// "STE" when the tune needs the STE's DMA sound or microwire, else "ST".
+const char* MachineModel(const std::string& flags);
