@@ -32,9 +32,8 @@ struct ReplaySessionState {
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint32_t block_frames = kYmDefaultSampleRate / kBlocksPerSecond;
   uint64_t frames_rendered = 0;
-  std::vector<float> mono;     // scratch for one block of the tune's output
-  std::vector<float> preroll;  // the tune's output while Open ran INIT, not yet played
-  size_t preroll_at = 0;
+  std::vector<float> preroll;  // stereo frames the tune made while Open ran INIT, not yet played
+  size_t preroll_at = 0;       // in frames
 
   // Set by any thread, applied by the render thread at its next block.
   std::atomic<int> volume{100};
@@ -57,15 +56,12 @@ namespace {
 
 const SndhInfo kNoInfo{};
 
-// The tune's sound for `frames` stereo frames. The runner renders mono today; both
-// sides carry the same signal.
+// The tune's sound for `frames` stereo frames: first what INIT made, then the runner's.
 void RenderTune(ReplaySessionState& s, float* out, size_t frames) {
-  s.mono.resize(frames);
-  size_t early = std::min(frames, s.preroll.size() - s.preroll_at);
-  std::copy_n(s.preroll.begin() + ptrdiff_t(s.preroll_at), early, s.mono.begin());
+  size_t early = std::min(frames, s.preroll.size() / 2 - s.preroll_at);
+  std::copy_n(s.preroll.begin() + ptrdiff_t(2 * s.preroll_at), 2 * early, out);
   s.preroll_at += early;
-  SndhRender(*s.player, s.mono.data() + early, frames - early);
-  for (size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = s.mono[i];
+  SndhRenderStereo(*s.player, out + 2 * early, frames - early);
 }
 
 void PublishLevels(ReplaySessionState& s, uint64_t frame, double gain) {
@@ -143,8 +139,8 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   SndhPlayer& p = *s.player;
   while (status == SndhStatus::Playing && !p.init_done) {
     size_t at = s.preroll.size();
-    s.preroll.resize(at + s.block_frames);
-    SndhRender(p, s.preroll.data() + at, s.block_frames);
+    s.preroll.resize(at + 2 * s.block_frames);
+    SndhRenderStereo(p, s.preroll.data() + at, s.block_frames);
     status = p.status;
   }
   if (status != SndhStatus::Playing) s.preroll.clear();
@@ -222,6 +218,11 @@ void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user) {
 }
 
 uint32_t SessionSampleRate(const ReplaySession& session) { return session.state->sample_rate; }
+
+StClocks SessionClocks(const ReplaySession& session) {
+  const ReplaySessionState& s = *session.state;
+  return StClocksOf(s.player ? s.player->st.model : kStDefaultModel);
+}
 
 void SessionStop(ReplaySession& session) {
   ReplaySessionState& s = *session.state;

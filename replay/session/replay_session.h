@@ -52,6 +52,8 @@ SndhStatus SessionStatus(const ReplaySession& session);
 const SndhInfo& SessionInfo(const ReplaySession& session);
 int SessionSubtune(const ReplaySession& session);  // the one playing; 0 when none plays
 uint32_t SessionSampleRate(const ReplaySession& session);
+// The clocks of the machine the tune runs on (its FLAG tag or the default model).
+StClocks SessionClocks(const ReplaySession& session);
 // Tells `hook` of every YM2149 register write from the next SessionOpen on, INIT's
 // included (null to stop); for tools that log or convert what a tune plays.
 void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user);

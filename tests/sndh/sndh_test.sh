@@ -107,7 +107,7 @@ check "ym: the YM6 marks" equal "$(head -c 12 levels.ym)" "YM6!LeOnArD!"
 check "ym: 100 frames" equal "$(u32 levels.ym 12)" 100
 check "ym: interleaved" equal "$(u32 levels.ym 16)" 1
 check "ym: no digidrums" equal "$(u16 levels.ym 20)" 0
-check "ym: the ST's YM clock" equal "$(u32 levels.ym 22)" 2002653
+check "ym: the STE's YM clock (no FLAG tag)" equal "$(u32 levels.ym 22)" 2002653
 check "ym: 50 frames per second" equal "$(u16 levels.ym 26)" 50
 check "ym: the title follows the header" equal "$(dd if=levels.ym bs=1 skip=34 count=6 2>/dev/null)" \
   Levels

@@ -24,6 +24,7 @@ struct Run {
   int subtune = 0;
   PlayLength length;
   std::vector<RegisterWrite> writes;
+  StClocks clocks = StClocksOf(kStDefaultModel);  // of the machine the tune ran on
   int result = kExitOk;
 };
 
@@ -50,6 +51,7 @@ Run PlayAndRecord(const TuneFile& tune, const RegsOptions& options) {
     left -= n;
   }
   run.result = ComplainAboutSession(tune.path, session);
+  run.clocks = SessionClocks(session);
   SessionStop(session);
   return run;
 }
@@ -101,7 +103,7 @@ int RunYm(const RegsOptions& options) {
 
   // Frame k holds the registers after PLAY call k + 1 (due at cycle (k + 1) x period):
   // every write before the middle of the next period.
-  const double period = kStCpuHz / tune.info.rate_hz;
+  const double period = run.clocks.cpu_hz / tune.info.rate_hz;
   const uint32_t frame_count = uint32_t(std::lround(run.length.seconds * tune.info.rate_hz));
   std::vector<std::array<uint8_t, 16>> frames(frame_count);
   uint8_t regs[16] = {};
@@ -122,12 +124,12 @@ int RunYm(const RegsOptions& options) {
   std::vector<uint8_t> out;
   PutChars(out, "YM6!LeOnArD!", 12);
   Put32(out, frame_count);
-  Put32(out, 1);                                    // attributes: interleaved registers
-  Put16(out, 0);                                    // no digidrums
-  Put32(out, uint32_t(std::lround(kStCpuHz / 4)));  // the YM2149's clock on an ST
-  Put16(out, uint32_t(tune.info.rate_hz));          // frames per second
-  Put32(out, 0);                                    // loop to frame 0
-  Put16(out, 0);                                    // no additional data
+  Put32(out, 1);                            // attributes: interleaved registers
+  Put16(out, 0);                            // no digidrums
+  Put32(out, run.clocks.ym_hz);             // the YM2149's clock on the tune's machine
+  Put16(out, uint32_t(tune.info.rate_hz));  // frames per second
+  Put32(out, 0);                            // loop to frame 0
+  Put16(out, 0);                            // no additional data
   PutText(out, tune.info.title);
   PutText(out, tune.info.composer);
   PutText(out, "sndh ym: sub-tune " + std::to_string(run.subtune));

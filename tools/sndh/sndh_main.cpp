@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   CLI::App* ym_cmd = app.add_subcommand(
       "ym",
       "export a YM6 register dump (uncompressed; header: frames, interleaved, no digidrums, "
-      "YM clock 2002653 Hz, the tune's rate, loop frame 0, title, composer)");
+      "YM clock of the tune's machine (2005312 Hz ST, 2002653 Hz STE), the tune's rate, loop frame "
+      "0, title, composer)");
   ym_cmd->add_option("FILE", ym.file, "the tune")->required()->check(CLI::ExistingFile);
   ym_cmd->add_option("-t,--track", ym.subtune, "sub-tune, from 1")->transform(DecimalInteger());
   ym_cmd->add_option("--length", ym.length, "seconds")->check(Seconds());
