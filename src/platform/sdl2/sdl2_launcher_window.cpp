@@ -130,12 +130,14 @@ void OpenLauncherWindow(int image) {
   const int y = desktop.y + (desktop.h - shownHeight) / 2;
 
   const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-  // A shaped window stays out of sight until its shape is set, so it is never
-  // seen as a rectangle.
+  // A shaped window stays out of sight until it is shaped and placed, so it is
+  // never seen as a rectangle. Its surface must be the system's own: one made
+  // through a renderer makes the window anew, without its shape.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = picture.Valid() ? SDL_CreateShapedWindow("DiskIntro", x, y, width, height,
                                                                 flags | SDL_WINDOW_HIDDEN)
                                        : nullptr;
-  if (window && !Shape(window, picture)) {
+  if (window && (!SDL_GetWindowSurface(window) || !Shape(window, picture))) {
     SDL_DestroyWindow(window);
     window = nullptr;
   }
@@ -147,8 +149,11 @@ void OpenLauncherWindow(int image) {
     if (!window) return;
   }
   g_launcher.window = window;
-  SDL_SetWindowPosition(window, x, y);
   SDL_ShowWindow(window);
+  // SDL records the asked position as the shaped window's own from the start
+  // and takes a move there for no move at all: one pixel aside first.
+  SDL_SetWindowPosition(window, x + 1, y);
+  SDL_SetWindowPosition(window, x, y);
   SDL_RaiseWindow(window);
   Paint(true);
 }
