@@ -139,7 +139,7 @@ e2e_prepare_prefix() {
 }
 
 e2e_init() {
-  E2E_NAME=$1
+  E2E_NAME=${E2E_NAME_PREFIX:-}$1
   E2E_OUT=${E2E_OUT_ROOT:-$E2E_BUILD/e2e/out}/$E2E_NAME
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
