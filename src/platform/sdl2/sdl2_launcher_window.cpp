@@ -28,6 +28,7 @@ struct PendingPicture {
 struct LauncherWindow {
   SDL_Window* window = nullptr;
   int image = 0;
+  bool shaped = false;
   bool pressedOnWindow = false;  // the left button went down on the window's shape
   // The meter thread's latest pictures, drawn by the main thread.
   std::mutex pendingLock;
@@ -58,8 +59,18 @@ void Paint(bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(g_launcher.window);
   if (!surface) return;
   const Canvas picture = ImageCanvas(g_launcher.image);
-  if (whole && picture.Valid())
-    Blit(surface, picture.pixels, picture.width, picture.height, picture.stride, 0, 0);
+  if (whole && picture.Valid()) {
+    if (g_launcher.shaped) {
+      Blit(surface, picture.pixels, picture.width, picture.height, picture.stride, 0, 0);
+    } else {
+      // Unshaped, the cut-out parts show the desktop's usual colour, black.
+      std::vector<Colour> opaque(static_cast<std::size_t>(picture.width) * picture.height);
+      for (int row = 0; row < picture.height; ++row)
+        std::replace_copy(picture.Row(row), picture.Row(row) + picture.width,
+                          opaque.begin() + row * picture.width, kMagenta, kBlack);
+      Blit(surface, opaque.data(), picture.width, picture.height, picture.width, 0, 0);
+    }
+  }
   std::vector<SDL_Rect> painted;
   {
     std::lock_guard<std::mutex> lock(g_launcher.pendingLock);
@@ -141,6 +152,7 @@ void OpenLauncherWindow(int image) {
     SDL_DestroyWindow(window);
     window = nullptr;
   }
+  g_launcher.shaped = window != nullptr;
   if (!window) {
     std::fprintf(stderr,
                  "diskintro: this display cannot shape windows (%s); the launcher is a rectangle\n",
