@@ -40,7 +40,11 @@ while [ "$(date +%s)" -lt "$limit" ]; do
   import -window "$window" "$file" 2>/dev/null || break
   shot=$((shot + 1))
   is_demo "$file" || { rm -f "$file"; continue; }
-  [ -z "$first_demo" ] && first_demo=$taken
+  if [ -z "$first_demo" ]; then
+    first_demo=$taken
+    sleep 12  # frame 900 is 15 s away: no screenshots to slow the program meanwhile
+    continue
+  fi
   current=$(digest "$file")
   if [ "$current" = "$previous" ]; then
     frozen_at=$previous_taken
