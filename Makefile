@@ -11,14 +11,14 @@ DIST_NAME := DiskIntro-$(VERSION)
 # $(call build,PRESET[,TARGETS]): configure PRESET and build it (only TARGETS when given).
 build_preset = cmake --preset $(1) >/dev/null && cmake --build build/$(1) -j$(JOBS) $(if $(2),--target $(2))
 
-# The native tool that paces and records Wine's sound in the headless tour.
+# The native tool that paces and records the program's sound in the headless tour.
 PACER := sound-pacer
 
 # One step at a time, in the order written: each build already uses $(JOBS) cores.
 .NOTPARALLEL:
 # The builds' own makes run below this one: keep their logs free of directory lines.
 MAKEFLAGS += --no-print-directory
-.PHONY: help run test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean
+.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean
 
 help: ## list the targets
 	@awk -F':.*## ' '/^[a-z0-9-]+:.*## / { printf "  make %-11s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
@@ -29,8 +29,19 @@ run:
 	$(call build_preset,win32,DiskIntro)
 	build/win32/bin/DiskIntro.exe
 else
-run: ## install what running needs (scripts/setup run), build the win64 program, run it under wine64; without a display a scripted tour into out/ (on Windows: the win32 program)
+run: ## install what running needs (scripts/setup run), build the native program, run it on the current display; without a display a scripted tour into out/ (on Windows: the win32 program)
 	@bash scripts/setup run
+	$(call build_preset,native-tools,diskintro)
+	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
+	  build/native-tools/bin/diskintro; \
+	else \
+	  $(call build_preset,native-tools,$(PACER)) >/dev/null && \
+	  E2E_NATIVE=1 E2E_NATIVE_EXE="$(CURDIR)/build/native-tools/bin/diskintro" \
+	    E2E_TOOLS="$(CURDIR)/build/native-tools/bin" bash tests/e2e/tour; \
+	fi
+
+run-windows: ## the same with the win64 program under wine64 (scripts/setup run-windows)
+	@bash scripts/setup run-windows
 	$(call build_preset,win64,DiskIntro prefix_check)
 	@if [ -n "$$DISPLAY" ] && xdpyinfo >/dev/null 2>&1; then \
 	  PATH="/usr/lib/wine:$$PATH" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
@@ -74,7 +85,7 @@ asan: setup win32 win64 ## build the native-asan preset and run the unit tests u
 fuzz: setup ## run every fuzz target for FUZZ_SECONDS (default 60) each (scripts/fuzz)
 	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 
-e2e: win64 native ## run the end-to-end cases under wine64 (tests/e2e/run)
+e2e: win64 native ## run the end-to-end cases: under wine64, and the native program's (tests/e2e/run)
 	bash tests/e2e/run
 
 dist: setup ## build dist/DiskIntro-<version>.zip: both executables, README.md, LICENSE

@@ -10,3 +10,12 @@ bool StartSoundSystem();
 bool LoadSoundFromWav(int number, const std::uint8_t* data, std::size_t size);
 void StartSound(int number);
 void ReleaseSoundSystem();
+
+// Where the program plays the music itself (systems without the replay
+// library's own output): a renderer of `count` stereo frames (left, right
+// interleaved, -1.0 .. 1.0) at kMusicSampleRate, mixed under the sounds and
+// called on the sound output's own thread. Null ends the music; when this
+// returns, the renderer is no longer running and is not called again.
+constexpr int kMusicSampleRate = 48000;
+using MusicRenderer = void (*)(float* frames, int count);
+void SetMusicRenderer(MusicRenderer renderer);

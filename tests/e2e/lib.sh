@@ -3,6 +3,10 @@
 # xdotool, screenshots through ImageMagick. Every process started here is ended
 # by its own id when the case ends, pass or fail.
 #
+# With E2E_NATIVE=1 the program is the native one (build/native/bin/diskintro,
+# or E2E_NATIVE_EXE) with E2E_ARGS, its sound going through ALSA into the same
+# recorder; no Wine prefix is needed.
+#
 # A case script sources this file, calls e2e_init, and ends with e2e_finish.
 
 E2E_REPO=${E2E_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
@@ -10,6 +14,9 @@ E2E_BUILD=${E2E_BUILD:-$E2E_REPO/build}
 E2E_EXE=${E2E_EXE:-$E2E_BUILD/win64/bin/DiskIntro.exe}
 E2E_PREFIX=${E2E_PREFIX:-$E2E_BUILD/e2e/prefix}
 E2E_SCREEN=${E2E_SCREEN:-1280x1024x24}
+E2E_NATIVE=${E2E_NATIVE:-0}
+E2E_NATIVE_EXE=${E2E_NATIVE_EXE:-$E2E_BUILD/native/bin/diskintro}
+E2E_ARGS=${E2E_ARGS:-}
 export PATH="/usr/lib/wine:$PATH"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -132,7 +139,7 @@ e2e_prepare_prefix() {
 }
 
 e2e_init() {
-  E2E_NAME=$1
+  E2E_NAME=${E2E_NAME_PREFIX:-}$1
   E2E_OUT=${E2E_OUT_ROOT:-$E2E_BUILD/e2e/out}/$E2E_NAME
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
@@ -140,6 +147,13 @@ e2e_init() {
   trap e2e_cleanup EXIT
   e2e_capture_sound
   e2e_start_display || exit 1
+  if [ "$E2E_NATIVE" = 1 ]; then
+    if [ ! -x "$E2E_NATIVE_EXE" ]; then
+      e2e_log "missing $E2E_NATIVE_EXE (cmake --build build/native --target diskintro)"
+      exit 1
+    fi
+    return 0
+  fi
   # tests/e2e/run checks the prefix once for all cases; a case run alone checks it here.
   if [ -z "${E2E_PREFIX_CHECKED:-}" ]; then e2e_prepare_prefix || exit 1; fi
   if [ ! -f "$E2E_EXE" ]; then
@@ -153,7 +167,15 @@ e2e_start_program() {
   rm -f "$E2E_OUT/exit_code"
   (
     cd "$E2E_OUT" || exit 1
-    wine64 "$E2E_EXE" >>"$E2E_OUT/program.log" 2>&1
+    if [ "$E2E_NATIVE" = 1 ]; then
+      # ALSA, so that the private HOME's .asoundrc records the sound.
+      # shellcheck disable=SC2086
+      SDL_AUDIODRIVER=alsa "$E2E_NATIVE_EXE" $E2E_ARGS >>"$E2E_OUT/program.log" 2>&1 &
+      echo $! >"$E2E_OUT/program.pid"
+      wait $!
+    else
+      wine64 "$E2E_EXE" >>"$E2E_OUT/program.log" 2>&1
+    fi
     echo $? >"$E2E_OUT/exit_code"
   ) </dev/null >/dev/null 2>&1 &
   E2E_PROGRAM_PID=$!
@@ -268,7 +290,12 @@ e2e_cleanup() {
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null
   done
-  WINEPREFIX=$E2E_PREFIX timeout 20 wineserver -k 2>/dev/null
+  if [ "$E2E_NATIVE" = 1 ]; then
+    # The subshell's own child: ending the subshell leaves it running.
+    [ -f "$E2E_OUT/program.pid" ] && kill "$(cat "$E2E_OUT/program.pid")" 2>/dev/null
+  else
+    WINEPREFIX=$E2E_PREFIX timeout 20 wineserver -k 2>/dev/null
+  fi
   for pid in "${E2E_PIDS[@]}"; do
     kill -9 "$pid" 2>/dev/null
   done

@@ -59,21 +59,25 @@ else
     bash -c "[ $((c2 - d2)) -ge 450 ] && [ $((c2 - d2)) -le 550 ] && [ $((c3 - c2)) -ge 450 ] && [ $((c3 - c2)) -le 550 ] && [ $((c4 - c3)) -ge 450 ] && [ $((c4 - c3)) -le 550 ]"
 fi
 
-# In the trace: the buffers' Play calls, in ms, grouped by buffer. Looping plays
-# (flags 1) are the replay library's music streams, not the drive sounds.
-plays=$(awk -F: '/IDirectSoundBufferImpl_Play \(/ && !/,00000001\)/ {
-    split($0, a, "("); split(a[2], b, ","); printf "%s %d\n", b[1], $1 * 1000 }' "$E2E_OUT/program.log")
-drive=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 == b { printf "%s ", $2 }')
-click=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 != b { printf "%s ", $2 }')
-e2e_log "drive sound started at (ms): $drive; clicks at: $click"
-read -r t1 t2 rest <<<"$drive"
-read -r k1 k2 k3 k4 more <<<"$click"
-e2e_check "started: the drive sound twice" test -n "$t2" -a -z "$rest"
-e2e_check "started: four clicks" test -n "$k4" -a -z "$more"
-if [ -n "$t2" ] && [ -n "$k4" ]; then
-  e2e_check "started: drive sound again after 500 ms ($((t2 - t1)) ms)" near $((t2 - t1)) 500 50
-  e2e_check "started: the first click with the second drive sound ($((k1 - t2)) ms later)" near $((k1 - t2)) 0 50
-  e2e_check "started: clicks 500 ms apart ($((k2 - k1)), $((k3 - k2)), $((k4 - k3)) ms)" \
-    bash -c "[ $((k2 - k1)) -ge 450 ] && [ $((k2 - k1)) -le 550 ] && [ $((k3 - k2)) -ge 450 ] && [ $((k3 - k2)) -le 550 ] && [ $((k4 - k3)) -ge 450 ] && [ $((k4 - k3)) -le 550 ]"
+# Wine's trace exists for the Windows program only; the native program's
+# recording above is the whole check there.
+if [ "$E2E_NATIVE" != 1 ]; then
+  # In the trace: the buffers' Play calls, in ms, grouped by buffer. Looping plays
+  # (flags 1) are the replay library's music streams, not the drive sounds.
+  plays=$(awk -F: '/IDirectSoundBufferImpl_Play \(/ && !/,00000001\)/ {
+      split($0, a, "("); split(a[2], b, ","); printf "%s %d\n", b[1], $1 * 1000 }' "$E2E_OUT/program.log")
+  drive=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 == b { printf "%s ", $2 }')
+  click=$(echo "$plays" | awk 'NR == 1 { b = $1 } $1 != b { printf "%s ", $2 }')
+  e2e_log "drive sound started at (ms): $drive; clicks at: $click"
+  read -r t1 t2 rest <<<"$drive"
+  read -r k1 k2 k3 k4 more <<<"$click"
+  e2e_check "started: the drive sound twice" test -n "$t2" -a -z "$rest"
+  e2e_check "started: four clicks" test -n "$k4" -a -z "$more"
+  if [ -n "$t2" ] && [ -n "$k4" ]; then
+    e2e_check "started: drive sound again after 500 ms ($((t2 - t1)) ms)" near $((t2 - t1)) 500 50
+    e2e_check "started: the first click with the second drive sound ($((k1 - t2)) ms later)" near $((k1 - t2)) 0 50
+    e2e_check "started: clicks 500 ms apart ($((k2 - k1)), $((k3 - k2)), $((k4 - k3)) ms)" \
+      bash -c "[ $((k2 - k1)) -ge 450 ] && [ $((k2 - k1)) -le 550 ] && [ $((k3 - k2)) -ge 450 ] && [ $((k3 - k2)) -le 550 ] && [ $((k4 - k3)) -ge 450 ] && [ $((k4 - k3)) -le 550 ]"
+  fi
 fi
 e2e_finish

@@ -31,9 +31,12 @@ for i in 1 2 3 4 5 6 7 8; do
   lit=$(convert "$E2E_OUT/meter_$i.crop.png" -fill white +opaque black \
     -format "%[fx:int(mean*w*h+0.5)]" info:)
   [ "$lit" -gt "$lit_best" ] && lit_best=$lit
+  convert "$E2E_OUT/meter_$i.crop.png" rgb:- | md5sum | cut -d' ' -f1 >>"$E2E_OUT/meter_pictures"
 done
+pictures=$(sort -u "$E2E_OUT/meter_pictures" | wc -l)
 e2e_log "most non-black pixels in the left meter: $lit_best of $((136 * 112))"
 e2e_check "the left level meter shows bars while the music plays ($lit_best pixels lit)" test "$lit_best" -gt 200
+e2e_check "the level meter moves ($pictures different pictures in 8 screenshots)" test "$pictures" -ge 3
 
 e2e_key Escape
 code=$(e2e_wait_exit 30)
