@@ -31,7 +31,8 @@ const diskIntroPage = (() => {
   // graph's analyser, the demo's frame count.
   const test = new URLSearchParams(location.search).has('test') ?
       {want: new Set(), frames: new Map(), demoFrame: 0, analyser: null, runs: 0,
-       phase: () => state.phase} :
+       phase: () => state.phase,
+       musicFramesHeard: () => (state.instance ? state.instance._WebMusicFramesHeard() : -1)} :
       null;
   if (test) window.diskIntroTest = test;
 

@@ -32,3 +32,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* WebRenderAudio(int frames) {
   g_framesRendered += frames;
   return g_block.data();
 }
+
+// For the page's test hook: where the music is, in frames heard.
+extern "C" EMSCRIPTEN_KEEPALIVE double WebMusicFramesHeard() { return MusicFramesHeard(); }

@@ -28,7 +28,7 @@ void DrawIntoLauncherWindow(const PlacedPicture* pictures, int count) {
   if (!g_open) return;
   for (int i = 0; i < count; ++i) {
     const Canvas& p = pictures[i].picture;
-    if (p.Valid()) PageDrawIntoLauncher(p.pixels, p.width, p.height, p.stride, pictures[i].x,
-                                        pictures[i].y);
+    if (p.Valid())
+      PageDrawIntoLauncher(p.pixels, p.width, p.height, p.stride, pictures[i].x, pictures[i].y);
   }
 }

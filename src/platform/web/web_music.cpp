@@ -28,12 +28,11 @@ int VRELSetVolume(std::int32_t volume) {
 }
 
 int VRELStop() {
+  StopFrameCount();
   MusicStop();
   return 0;
 }
 
-std::int32_t VRELGetVU(std::int32_t channel) {
-  return MusicLevel(channel, MusicFramesHeard());
-}
+std::int32_t VRELGetVU(std::int32_t channel) { return MusicLevel(channel, MusicFramesHeard()); }
 
 void UseReplayLibraryImage(const void*, std::size_t) {}  // nothing is mapped here

@@ -8,36 +8,34 @@ namespace {
 
 EM_JS(int, JsTakeEvent, (), { return diskIntroPage.takeEvent(); });
 EM_JS(int, JsKeyState, (int key), { return diskIntroPage.keyState(key); });
-EM_ASYNC_JS(double, JsWaitForAnimationFrame, (), {
-  return await diskIntroPage.animationFrame();
-});
+EM_ASYNC_JS(double, JsWaitForAnimationFrame, (), { return await diskIntroPage.animationFrame(); });
 EM_JS(double, JsNowMs, (), { return performance.now(); });
-EM_JS(void, JsShowLauncher, (const void* p, int w, int h, int stride, unsigned key), {
-  diskIntroPage.showLauncher(HEAPU8, p, w, h, stride, key);
-});
-EM_JS(void, JsDrawIntoLauncher, (const void* p, int w, int h, int stride, int x, int y), {
-  diskIntroPage.drawIntoLauncher(HEAPU8, p, w, h, stride, x, y);
-});
+EM_JS(void, JsShowLauncher, (const void* p, int w, int h, int stride, unsigned key),
+      { diskIntroPage.showLauncher(HEAPU8, p, w, h, stride, key); });
+EM_JS(void, JsDrawIntoLauncher, (const void* p, int w, int h, int stride, int x, int y),
+      { diskIntroPage.drawIntoLauncher(HEAPU8, p, w, h, stride, x, y); });
 EM_JS(void, JsHideLauncher, (), { diskIntroPage.hideLauncher(); });
-EM_ASYNC_JS(int, JsFullScreenGranted, (), {
-  return (await diskIntroPage.fullScreenGranted()) ? 1 : 0;
-});
-EM_ASYNC_JS(int, JsAskYesNo, (const void* title, int titleLength, const void* text,
-                              int textLength), {
-  const decode = (p, n) => String.fromCharCode.apply(null, HEAPU16.subarray(p >> 1, (p >> 1) + n));
-  return (await diskIntroPage.askYesNo(decode(title, titleLength), decode(text, textLength))) ? 1 : 0;
-});
+EM_ASYNC_JS(int, JsFullScreenGranted, (),
+            { return (await diskIntroPage.fullScreenGranted()) ? 1 : 0; });
+EM_ASYNC_JS(int, JsAskYesNo, (const void* title, int titleLength, const void* text, int textLength),
+            {
+              const decode = (p, n) =
+                  > String.fromCharCode.apply(null, HEAPU16.subarray(p >> 1, (p >> 1) + n));
+              return (await diskIntroPage.askYesNo(decode(title, titleLength),
+                                                   decode(text, textLength)))
+                         ? 1
+                         : 0;
+            });
 EM_JS(void, JsOpenScreen, (int w, int h, int full), { diskIntroPage.openScreen(w, h, full != 0); });
-EM_JS(void, JsPresent, (const void* p, int w, int h, int demoFrame), {
-  diskIntroPage.present(HEAPU8, p, w, h, demoFrame);
-});
+EM_JS(void, JsPresent, (const void* p, int w, int h, int demoFrame),
+      { diskIntroPage.present(HEAPU8, p, w, h, demoFrame); });
 EM_JS(void, JsCloseScreen, (), { diskIntroPage.closeScreen(); });
 EM_JS(int, JsAudioRate, (), { return diskIntroPage.audioRate(); });
 EM_JS(double, JsFramesPlayed, (), { return diskIntroPage.framesPlayed(); });
 // The page drops this run and starts a fresh one; this run waits for ever.
 EM_ASYNC_JS(void, JsEndRun, (int code), {
   diskIntroPage.endRun(code);
-  await new Promise(() => {});
+  await new Promise(() = > {});
 });
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The demo screen as a canvas on the page: 640x400 centred, or 640x480 on the
 // whole display through the Fullscreen API. Each flip puts the back buffer on the
 // canvas and waits for the animation frame that is due (web_frame_step.h).
+#include "platform/web/web_screen.h"
 #include "pixels/screen.h"
 #include "platform/display.h"
 #include "platform/web/web_frame_step.h"
 #include "platform/web/web_page.h"
-#include "platform/web/web_screen.h"
 
 namespace {
 
@@ -29,6 +29,11 @@ bool OpenScreen(int width, int height, bool full) {
 void RestartFrameCount() {
   g_framesSinceMusic = 0;
   g_counting = true;
+}
+
+void StopFrameCount() {
+  g_framesSinceMusic = 0;
+  g_counting = false;
 }
 
 // The browser offers one full-screen mode, the canvas's own, and only when it

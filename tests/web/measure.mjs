@@ -1,0 +1,53 @@
+// Measures the browser build in headless Chromium: its gzipped size, and over a
+// 60-second run of the demo (F2) the frames it advances each second and the main
+// thread's busy time (DevTools performance metrics, TaskDuration).
+//   node tests/web/measure.mjs [SECONDS]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {launch, openPage, serve, sleep, waitInPage, webDir} from './browser_lib.mjs';
+
+const seconds = Number(process.argv[2] || 60);
+let gzipped = 0;
+for (const name of ['index.html', 'diskintro.js', 'diskintro.wasm']) {
+  const size = zlib.gzipSync(fs.readFileSync(path.join(webDir, name)), {level: 9}).length;
+  console.log(`${name}: ${size} bytes gzipped`);
+  gzipped += size;
+}
+console.log(`total: ${gzipped} bytes gzipped (${(gzipped / 1048576).toFixed(2)} MiB)`);
+
+const {server, url} = await serve(webDir);
+const browser = await launch();
+const {page, problems} = await openPage(browser, `${url}index.html?test`);
+await waitInPage(page, () => window.diskIntroTest && diskIntroTest.phase() === 'launcher', 20000,
+                 'the launcher');
+await page.keyboard.press('F2');
+await waitInPage(page, () => diskIntroTest.demoFrame > 0, 30000, 'the demo');
+const cdp = await page.createCDPSession();
+await cdp.send('Performance.enable');
+const metrics = async () => Object.fromEntries(
+    (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+
+const start = await metrics();
+const perSecond = [];
+let last = await page.evaluate(() => diskIntroTest.demoFrame);
+for (let s = 0; s < seconds; ++s) {
+  await sleep(1000);
+  const now = await page.evaluate(() => diskIntroTest.demoFrame);
+  perSecond.push(now - last);
+  last = now;
+}
+const end = await metrics();
+const wall = end.Timestamp - start.Timestamp;
+const busy = (end.TaskDuration - start.TaskDuration) / wall;
+const script = (end.ScriptDuration - start.ScriptDuration) / wall;
+const sorted = [...perSecond].sort((a, b) => a - b);
+console.log(`demo frames per second over ${seconds} s: min ${sorted[0]}, ` +
+            `median ${sorted[Math.floor(sorted.length / 2)]}, max ${sorted.at(-1)}, ` +
+            `mean ${(perSecond.reduce((a, b) => a + b, 0) / seconds).toFixed(2)}`);
+console.log(`main thread busy ${(100 * busy).toFixed(1)} % of one core ` +
+            `(script ${(100 * script).toFixed(1)} %)`);
+if (problems.length) console.log(`console: ${problems.join('; ')}`);
+await browser.close();
+server.kill();

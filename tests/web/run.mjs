@@ -1,0 +1,168 @@
+// The browser build in headless Chromium, one visit from the launcher through
+// the demo and back: the launcher page, the demo's frames against the frames
+// tool's, the sound's pitch against the replay library's native rendering, a
+// quiet console, and Escape back to the launcher.
+//   node tests/web/run.mjs     (needs build/web and build/native-tools/bin)
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {launch, openPage, readRgb, repoRoot, runCases, serve, toolsDir, waitInPage, webDir} from
+    './browser_lib.mjs';
+import {DominantFrequency, ReadWavMono} from './pitch.mjs';
+
+const kKey = [255, 0, 255];
+const kPageBackground = [16, 16, 20];  // #101014, index.html
+const kDemoFrames = [1, 300, 1000];
+const kDemoTrack = 7;                   // the driver's demo music
+// Where the credit lines stand on the launcher picture (their base rows) and
+// the label's columns.
+const kCreditBaseRows = [137, 164, 191, 218, 245, 268];
+const kLabelLeft = 300, kLabelRight = 600;
+
+for (const [what, file] of [['the web build', path.join(webDir, 'index.html')],
+                            ['the frames tool', path.join(toolsDir, 'frames')],
+                            ['the render-music tool', path.join(toolsDir, 'render-music')]]) {
+  if (!fs.existsSync(file)) {
+    console.log(`${what} is missing (${file}): make web-test builds it`);
+    process.exit(1);
+  }
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'diskintro-web-'));
+const {server, url} = await serve(webDir);
+const browser = await launch();
+const {page, problems} = await openPage(browser, `${url}index.html?test`);
+
+const pixelAt = (pic, x, y) => {
+  const i = 3 * (y * pic.width + x);
+  return [pic.rgb[i], pic.rgb[i + 1], pic.rgb[i + 2]];
+};
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+
+const failed = await runCases([
+  ['launcher: the disk on the page, key colour cut out, credit lines lettered', async () => {
+    await waitInPage(page, () => window.diskIntroTest && diskIntroTest.phase() === 'launcher',
+                     20000, 'the launcher');
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById('launcher').getBoundingClientRect();
+      return {x: Math.round(r.x), y: Math.round(r.y), width: r.width, height: r.height};
+    });
+    const shotFile = path.join(work, 'launcher.png');
+    await page.screenshot({path: shotFile});
+    const shot = readRgb(shotFile);
+    const bare = readRgb(path.join(repoRoot, 'assets/built/launcher.bmp'));
+    if (rect.width !== bare.width || rect.height !== bare.height)
+      throw new Error(`launcher is ${rect.width}x${rect.height}, picture ${bare.width}x${bare.height}`);
+    for (let i = 0; i < shot.rgb.length; i += 3) {
+      if (same([shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]], kKey))
+        throw new Error(`key colour visible at pixel ${i / 3}`);
+    }
+    // Where the picture holds the key colour the page shows through; elsewhere
+    // the picture is drawn.
+    let holes = 0, wrongHoles = 0, shown = 0;
+    for (let y = 0; y < bare.height; ++y) {
+      for (let x = 0; x < bare.width; ++x) {
+        const seen = pixelAt(shot, rect.x + x, rect.y + y);
+        if (same(pixelAt(bare, x, y), kKey)) {
+          ++holes;
+          if (!same(seen, kPageBackground)) ++wrongHoles;
+        } else if (!same(seen, kPageBackground)) {
+          ++shown;
+        }
+      }
+    }
+    if (holes === 0 || wrongHoles > 0) throw new Error(`${wrongHoles} of ${holes} cut-out pixels not see-through`);
+    if (shown < bare.width * bare.height / 4) throw new Error(`only ${shown} picture pixels shown`);
+    // Each credit line changes the label just above its base row.
+    for (const base of kCreditBaseRows) {
+      let lettered = 0;
+      for (let y = base - 12; y < base - 1; ++y) {
+        for (let x = kLabelLeft; x < kLabelRight; ++x) {
+          if (!same(pixelAt(shot, rect.x + x, rect.y + y), pixelAt(bare, x, y))) ++lettered;
+        }
+      }
+      if (lettered < 60) throw new Error(`credit line on row ${base}: ${lettered} pixels lettered`);
+    }
+  }],
+
+  ['F2: frames 1, 300 and 1000 of the demo equal the frames tool\'s', async () => {
+    await page.evaluate((frames) => frames.forEach((f) => diskIntroTest.want.add(f)), kDemoFrames);
+    await page.keyboard.press('F2');
+    await waitInPage(page, (last) => diskIntroTest.frames.has(last), 120000,
+                     `demo frame ${kDemoFrames.at(-1)}`, kDemoFrames.at(-1));
+    execFileSync(path.join(toolsDir, 'frames'),
+                 ['--frames', kDemoFrames.join(','), '--out', work, '--no-sheet'], {stdio: 'ignore'});
+    for (const frame of kDemoFrames) {
+      const seen = Buffer.from(await page.evaluate((f) => {
+        const rgba = diskIntroTest.frames.get(f);
+        let s = '';
+        for (let i = 0; i < rgba.length; i += 4) s += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        return btoa(s);
+      }, frame), 'base64');
+      const expected = readRgb(path.join(work, `frame_${String(frame).padStart(5, '0')}.png`));
+      let differing = 0;
+      for (let i = 0; i < expected.rgb.length; i += 3) {
+        if (seen[i] !== expected.rgb[i] || seen[i + 1] !== expected.rgb[i + 1] ||
+            seen[i + 2] !== expected.rgb[i + 2]) ++differing;
+      }
+      if (seen.length !== expected.rgb.length || differing > 0) {
+        fs.writeFileSync(path.join(work, `browser_${frame}.rgb`), seen);
+        throw new Error(`frame ${frame}: ${differing} pixels differ (browser's in ${work})`);
+      }
+    }
+  }],
+
+  ['sound: the output is not silent and carries the demo music\'s pitch', async () => {
+    // The strongest frequency the page's analyser hears must be the one the
+    // replay library renders natively at the same point of the tune (give or
+    // take the output's reporting delay, a few milliseconds).
+    const wav = path.join(work, 'demo.wav');
+    execFileSync(path.join(toolsDir, 'render-music'),
+                 [path.join(repoRoot, 'assets/built/demo_music.ice'), String(kDemoTrack), '60', wav],
+                 {stdio: 'ignore'});
+    const native = ReadWavMono(wav);
+    const kWindow = 8192;
+    for (let read = 0; read < 5; ++read) {
+      const {heard, rate, samples} = await page.evaluate(() => {
+        const a = diskIntroTest.analyser;
+        const data = new Float32Array(a.fftSize);
+        a.getFloatTimeDomainData(data);
+        return {heard: diskIntroTest.musicFramesHeard(), rate: a.context.sampleRate,
+                samples: Array.from(data)};
+      });
+      const rms = Math.sqrt(samples.reduce((s, v) => s + v * v, 0) / samples.length);
+      if (!(rms > 0.01)) throw new Error(`read ${read}: silent (RMS ${rms.toFixed(4)})`);
+      const f = DominantFrequency(Float64Array.from(samples), rate);
+      const end = Math.round(heard / rate * native.rate);
+      const expected = [];
+      for (let shift = -3072; shift <= 1024; shift += 512) {
+        const from = end + shift - kWindow;
+        if (from < 0 || from + kWindow > native.samples.length) continue;
+        expected.push(DominantFrequency(native.samples.slice(from, from + kWindow), native.rate));
+      }
+      if (expected.length === 0) throw new Error(`read ${read}: music position ${heard} out of range`);
+      if (!expected.some((g) => Math.abs(g - f) <= Math.max(0.015 * g, 2))) {
+        throw new Error(`read ${read}: ${f.toFixed(1)} Hz heard at ${(heard / rate).toFixed(2)} s; ` +
+                        `the tune has ${expected.map((g) => g.toFixed(1)).join(', ')} Hz there`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+  }],
+
+  ['Escape in the demo returns to the launcher', async () => {
+    await page.keyboard.press('Escape');
+    await waitInPage(page, () => diskIntroTest.runs === 2 && diskIntroTest.phase() === 'launcher',
+                     10000, 'the launcher of a second run');
+  }],
+
+  ['no console errors or warnings', async () => {
+    if (problems.length > 0) throw new Error(problems.join('; '));
+  }],
+]);
+
+await browser.close();
+server.kill();
+if (failed === 0) fs.rmSync(work, {recursive: true, force: true});
+process.exit(failed > 0 ? 1 : 0);
