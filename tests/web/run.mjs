@@ -157,6 +157,39 @@ const failed = await runCases([
                      10000, 'the launcher of a second run');
   }],
 
+  ['F1 refused by the browser: the Sorry question in the page; No goes back to the launcher',
+   async () => {
+     await page.evaluate(() => {
+       window.keptRequestFullscreen = HTMLElement.prototype.requestFullscreen;
+       HTMLElement.prototype.requestFullscreen = () => Promise.reject(new TypeError('refused'));
+     });
+     await page.keyboard.press('F1');
+     await waitInPage(page, () => document.getElementById('dialog').style.display === 'block',
+                      10000, 'the question');
+     const asked = await page.evaluate(() => [document.getElementById('dialog-title').textContent,
+                                              document.getElementById('dialog-text').textContent]);
+     const text = 'Your screen does not support 640 x 480 x 32bit x 60hz mode\r\n' +
+                  'Do you still want To Continue?';
+     if (asked[0] !== 'Sorry' || asked[1] !== text) throw new Error(`asked ${JSON.stringify(asked)}`);
+     await page.click('#dialog-no');
+     await waitInPage(page, () => diskIntroTest.runs === 3 && diskIntroTest.phase() === 'launcher',
+                      10000, 'the launcher of a third run');
+     await page.evaluate(() => { HTMLElement.prototype.requestFullscreen = window.keptRequestFullscreen; });
+   }],
+
+  ['F1 granted: the 640x480 canvas takes the display; leaving it leaves the demo', async () => {
+    await page.keyboard.press('F1');
+    await waitInPage(page, () => diskIntroTest.phase() === 'demo', 10000, 'the demo screen');
+    const seen = await page.evaluate(() => {
+      const s = document.fullscreenElement;
+      return s ? `${s.id} ${s.width}x${s.height}` : 'no full screen';
+    });
+    if (seen !== 'screen 640x480') throw new Error(`full screen: ${seen}`);
+    await page.evaluate(() => document.exitFullscreen());
+    await waitInPage(page, () => diskIntroTest.runs === 4 && diskIntroTest.phase() === 'launcher',
+                     10000, 'the launcher of a fourth run');
+  }],
+
   ['no console errors or warnings', async () => {
     if (problems.length > 0) throw new Error(problems.join('; '));
   }],

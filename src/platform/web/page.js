@@ -197,7 +197,13 @@ const diskIntroPage = (() => {
   launcher.addEventListener('pointercancel', endDrag);
   addEventListener('pointerdown', startSound);
 
-  function askYesNo(title, text) {
+  // The title and text come as 16-bit characters from the program's memory.
+  function askYesNo(heap16, title, titleLength, text, textLength) {
+    const decode = (at, n) => String.fromCharCode(...heap16.subarray(at >> 1, (at >> 1) + n));
+    return askYesNoText(decode(title, titleLength), decode(text, textLength));
+  }
+
+  function askYesNoText(title, text) {
     byId('dialog-title').textContent = title;
     byId('dialog-text').textContent = text;
     dialog.style.display = 'block';
@@ -329,6 +335,7 @@ const diskIntroPage = (() => {
       dialog.style.display = 'none';
       if (document.fullscreenElement) document.exitFullscreen();
       setTimeout(startRun, 0);
+      return new Promise(() => {});  // the ended run never resumes
     },
   };
 })();

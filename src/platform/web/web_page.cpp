@@ -19,10 +19,7 @@ EM_ASYNC_JS(int, JsFullScreenGranted, (),
             { return (await diskIntroPage.fullScreenGranted()) ? 1 : 0; });
 EM_ASYNC_JS(int, JsAskYesNo, (const void* title, int titleLength, const void* text, int textLength),
             {
-              const decode = (p, n) =
-                  > String.fromCharCode.apply(null, HEAPU16.subarray(p >> 1, (p >> 1) + n));
-              return (await diskIntroPage.askYesNo(decode(title, titleLength),
-                                                   decode(text, textLength)))
+              return (await diskIntroPage.askYesNo(HEAPU16, title, titleLength, text, textLength))
                          ? 1
                          : 0;
             });
@@ -33,10 +30,7 @@ EM_JS(void, JsCloseScreen, (), { diskIntroPage.closeScreen(); });
 EM_JS(int, JsAudioRate, (), { return diskIntroPage.audioRate(); });
 EM_JS(double, JsFramesPlayed, (), { return diskIntroPage.framesPlayed(); });
 // The page drops this run and starts a fresh one; this run waits for ever.
-EM_ASYNC_JS(void, JsEndRun, (int code), {
-  diskIntroPage.endRun(code);
-  await new Promise(() = > {});
-});
+EM_ASYNC_JS(void, JsEndRun, (int code), { await diskIntroPage.endRun(code); });
 
 }  // namespace
 
