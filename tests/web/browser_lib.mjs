@@ -30,7 +30,7 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
+    args: ['--no-sandbox', '--mute-audio'],
   });
 }
 

@@ -30,6 +30,7 @@ const metrics = async () => Object.fromEntries(
     (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
 
 const start = await metrics();
+const busyStart = await page.evaluate(() => ({...diskIntroTest.busyMs}));
 const perSecond = [];
 let last = await page.evaluate(() => diskIntroTest.demoFrame);
 for (let s = 0; s < seconds; ++s) {
@@ -39,6 +40,7 @@ for (let s = 0; s < seconds; ++s) {
   last = now;
 }
 const end = await metrics();
+const busyEnd = await page.evaluate(() => ({...diskIntroTest.busyMs}));
 const wall = end.Timestamp - start.Timestamp;
 const busy = (end.TaskDuration - start.TaskDuration) / wall;
 const script = (end.ScriptDuration - start.ScriptDuration) / wall;
@@ -48,6 +50,12 @@ console.log(`demo frames per second over ${seconds} s: min ${sorted[0]}, ` +
             `mean ${(perSecond.reduce((a, b) => a + b, 0) / seconds).toFixed(2)}`);
 console.log(`main thread busy ${(100 * busy).toFixed(1)} % of one core ` +
             `(script ${(100 * script).toFixed(1)} %)`);
+const durations = Object.keys(end).filter((k) => k.endsWith('Duration'))
+    .map((k) => `${k} ${(100 * (end[k] - start[k]) / wall).toFixed(1)} %`);
+console.log(`main-thread time by kind: ${durations.join(', ')}`);
+console.log(`in the program: frames ${((busyEnd.program - busyStart.program) / (10 * wall)).toFixed(1)} %, ` +
+            `of which the copy to the canvas ${((busyEnd.present - busyStart.present) / (10 * wall)).toFixed(1)} %, ` +
+            `sound ${((busyEnd.audio - busyStart.audio) / (10 * wall)).toFixed(1)} %`);
 if (problems.length) console.log(`console: ${problems.join('; ')}`);
 await browser.close();
 server.kill();

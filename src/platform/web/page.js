@@ -32,6 +32,7 @@ const diskIntroPage = (() => {
   const test = new URLSearchParams(location.search).has('test') ?
       {want: new Set(), frames: new Map(), demoFrame: 0, analyser: null, runs: 0,
        phase: () => state.phase,
+       busyMs: {program: 0, audio: 0, present: 0},  // main-thread time spent in the program
        musicFramesHeard: () => (state.instance ? state.instance._WebMusicFramesHeard() : -1)} :
       null;
   if (test) window.diskIntroTest = test;
@@ -122,6 +123,7 @@ const diskIntroPage = (() => {
   function pumpAudio() {
     const m = state.instance;
     if (!m || !audio.ctx || (!audio.port && !audio.queue)) return;
+    const started = test ? performance.now() : 0;
     while (audio.posted - audio.played < kLeadFrames) {
       const at = m._WebRenderAudio(kBlockFrames) >> 2;
       const block = m.HEAPF32.slice(at, at + 2 * kBlockFrames);
@@ -129,6 +131,7 @@ const diskIntroPage = (() => {
       else audio.queue.push(block);
       audio.posted += kBlockFrames;
     }
+    if (test) test.busyMs.audio += performance.now() - started;
   }
   setInterval(pumpAudio, 10);
 
@@ -267,8 +270,10 @@ const diskIntroPage = (() => {
       return result ? 1 : 0;
     },
     animationFrame() {
+      if (test && state.resumedAt) test.busyMs.program += performance.now() - state.resumedAt;
       return new Promise((resolve) => requestAnimationFrame((t) => {
         pumpAudio();
+        if (test) state.resumedAt = performance.now();
         resolve(t);
       }));
     },
@@ -311,13 +316,16 @@ const diskIntroPage = (() => {
       state.phase = 'demo';
     },
     present(heap, at, width, height, demoFrame) {
+      const started = test ? performance.now() : 0;
       const image = state.screenImage;
       if (!image || image.width !== width || image.height !== height) return;
       const src = new Uint32Array(heap.buffer, at, width * height);
       const dst = new Uint32Array(image.data.buffer);
       for (let i = 0; i < dst.length; ++i) dst[i] = src[i] | 0xff000000;
-      screen.getContext('2d').putImageData(image, 0, 0);
+      // Opaque: the browser composites it without blending.
+      screen.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
       if (test) {
+        test.busyMs.present += performance.now() - started;
         test.demoFrame = demoFrame;
         if (test.want.has(demoFrame)) test.frames.set(demoFrame, new Uint8Array(image.data));
       }
