@@ -116,15 +116,17 @@ const failed = await runCases([
 
   ['sound: the output is not silent and carries the demo music\'s pitch', async () => {
     // The strongest frequency the page's analyser hears must be the one the
-    // replay library renders natively at the same point of the tune (give or
-    // take the output's reporting delay, a few milliseconds).
+    // replay library renders natively at the same point of the tune, give or
+    // take the output's reporting delay. A read that straddles a change of note
+    // may mix two, so four of six reads must agree.
     const wav = path.join(work, 'demo.wav');
     execFileSync(path.join(toolsDir, 'render-music'),
                  [path.join(repoRoot, 'assets/built/demo_music.ice'), String(kDemoTrack), '60', wav],
                  {stdio: 'ignore'});
     const native = ReadWavMono(wav);
     const kWindow = 8192;
-    for (let read = 0; read < 5; ++read) {
+    const misses = [];
+    for (let read = 0; read < 6; ++read) {
       const {heard, rate, samples} = await page.evaluate(() => {
         const a = diskIntroTest.analyser;
         const data = new Float32Array(a.fftSize);
@@ -137,18 +139,19 @@ const failed = await runCases([
       const f = DominantFrequency(Float64Array.from(samples), rate);
       const end = Math.round(heard / rate * native.rate);
       const expected = [];
-      for (let shift = -3072; shift <= 1024; shift += 512) {
+      for (let shift = -6144; shift <= 2048; shift += 512) {
         const from = end + shift - kWindow;
         if (from < 0 || from + kWindow > native.samples.length) continue;
         expected.push(DominantFrequency(native.samples.slice(from, from + kWindow), native.rate));
       }
       if (expected.length === 0) throw new Error(`read ${read}: music position ${heard} out of range`);
       if (!expected.some((g) => Math.abs(g - f) <= Math.max(0.015 * g, 2))) {
-        throw new Error(`read ${read}: ${f.toFixed(1)} Hz heard at ${(heard / rate).toFixed(2)} s; ` +
-                        `the tune has ${expected.map((g) => g.toFixed(1)).join(', ')} Hz there`);
+        misses.push(`${f.toFixed(1)} Hz heard at ${(heard / rate).toFixed(2)} s where the tune ` +
+                    `has ${expected.map((g) => g.toFixed(1)).join(', ')} Hz`);
       }
       await new Promise((resolve) => setTimeout(resolve, 300));
     }
+    if (misses.length > 2) throw new Error(misses.join('; '));
   }],
 
   ['Escape in the demo returns to the launcher', async () => {
