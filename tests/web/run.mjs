@@ -87,6 +87,56 @@ const failed = await runCases([
     }
   }],
 
+  ['a click starts the sound: the note goes and the monitors\' meters follow the music', async () => {
+    // The monitors' screens on the launcher picture (kLeftMonitorX, kMonitorY, 136x112).
+    // Read through a fresh canvas each time: repeated reads of the page's own
+    // canvas would draw a console warning.
+    const litPixels = () => page.evaluate(() => {
+      const copy = document.createElement('canvas');
+      copy.width = 136;
+      copy.height = 112;
+      const c = copy.getContext('2d');
+      c.drawImage(document.getElementById('launcher'), 64, 257, 136, 112, 0, 0, 136, 112);
+      const d = c.getImageData(0, 0, 136, 112).data;
+      let lit = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 0) ++lit;
+      return lit;
+    });
+    const before = await litPixels();
+    if (before !== 0) throw new Error(`${before} meter pixels lit before the sound started`);
+    await page.mouse.click(5, 5);
+    await waitInPage(page, () => document.getElementById('note').style.display === 'none', 5000,
+                     'the note to go');
+    const seen = new Set();
+    for (let i = 0; i < 20; ++i) {
+      seen.add(await litPixels());
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    if (Math.max(...seen) === 0) throw new Error('the meters stay dark');
+    if (seen.size < 3) throw new Error(`the meters hardly move: ${[...seen].join(', ')} pixels lit`);
+  }],
+
+  ['the disk follows the mouse when dragged on its picture, not on its cut-out corners', async () => {
+    const where = () => page.evaluate(() => {
+      const r = document.getElementById('launcher').getBoundingClientRect();
+      return [Math.round(r.x), Math.round(r.y)];
+    });
+    const drag = async (x, y) => {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 30, y + 20, {steps: 3});
+      await page.mouse.move(x + 60, y + 40, {steps: 3});
+      await page.mouse.up();
+    };
+    const [x0, y0] = await where();
+    await drag(x0 + 1, y0 + 1);  // the picture's top-left corner is key colour
+    const [x1, y1] = await where();
+    if (x1 !== x0 || y1 !== y0) throw new Error(`moved from a cut-out pixel: ${x0},${y0} -> ${x1},${y1}`);
+    await drag(x0 + 450, y0 + 150);  // the label
+    const [x2, y2] = await where();
+    if (x2 !== x0 + 60 || y2 !== y0 + 40) throw new Error(`dragged by 60,40: ${x0},${y0} -> ${x2},${y2}`);
+  }],
+
   ['F2: frames 1, 300 and 1000 of the demo equal the frames tool\'s', async () => {
     await page.evaluate((frames) => frames.forEach((f) => diskIntroTest.want.add(f)), kDemoFrames);
     await page.keyboard.press('F2');
