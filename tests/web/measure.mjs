@@ -31,12 +31,15 @@ const metrics = async () => Object.fromEntries(
 
 const start = await metrics();
 const busyStart = await page.evaluate(() => ({...diskIntroTest.busyMs}));
+// Frames per second by the page's own clock, so that a late read does not count
+// as a fast second.
 const perSecond = [];
-let last = await page.evaluate(() => diskIntroTest.demoFrame);
+const read = () => page.evaluate(() => [performance.now(), diskIntroTest.demoFrame]);
+let last = await read();
 for (let s = 0; s < seconds; ++s) {
   await sleep(1000);
-  const now = await page.evaluate(() => diskIntroTest.demoFrame);
-  perSecond.push(now - last);
+  const now = await read();
+  perSecond.push(Math.round((now[1] - last[1]) * 1000 / (now[0] - last[0])));
   last = now;
 }
 const end = await metrics();
