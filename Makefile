@@ -18,7 +18,8 @@ PACER := sound-pacer
 .NOTPARALLEL:
 # The builds' own makes run below this one: keep their logs free of directory lines.
 MAKEFLAGS += --no-print-directory
-.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean
+.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean \
+	web serve-web web-test
 
 help: ## list the targets
 	@awk -F':.*## ' '/^[a-z0-9-]+:.*## / { printf "  make %-11s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
@@ -54,7 +55,7 @@ endif
 
 # Builds first, so that a compile error in any preset shows before the long runs; then
 # the quick unit tests, the sanitizer build and its run, the fuzzers, the Wine cases.
-test: setup native win64 win32 fuzz-build unit asan fuzz e2e ## set up, build every preset, run every test: unit, ASan/UBSan, fuzzers, end to end
+test: setup native win64 win32 fuzz-build web unit asan fuzz web-test e2e ## set up, build every preset, run every test: unit, ASan/UBSan, fuzzers, browser, end to end
 
 setup: ## install every package that the builds and tests need (scripts/setup)
 	@bash scripts/setup
@@ -87,6 +88,22 @@ fuzz: setup ## run every fuzz target for FUZZ_SECONDS (default 60) each (scripts
 
 e2e: win64 native ## run the end-to-end cases: under wine64, and the native program's (tests/e2e/run)
 	bash tests/e2e/run
+
+# Debian's Emscripten runs its optimizer with a node that does not look in /usr/share/nodejs.
+web: export NODE_PATH := /usr/share/nodejs
+web: setup ## build the browser version (web preset, Emscripten): build/web/index.html, diskintro.js, diskintro.wasm
+	$(call build_preset,web)
+	@printf 'build/web: %s bytes gzipped\n' \
+	  $$(cat build/web/index.html build/web/diskintro.js build/web/diskintro.wasm | gzip -9 | wc -c)
+
+WEB_PORT ?= 8000
+serve-web: web ## serve build/web on 127.0.0.1 (python3 -m http.server, WEB_PORT=8000)
+	@echo "Watch in your browser: http://127.0.0.1:$(WEB_PORT)/"
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+web-test: web ## run the browser cases: build/web in headless Chromium (tests/web/run.mjs)
+	$(call build_preset,native-tools,frames render-music)
+	node tests/web/run.mjs
 
 dist: setup ## build dist/DiskIntro-<version>.zip: both executables, README.md, LICENSE
 	$(call build_preset,win32,DiskIntro)

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBandWidth = 640;
 constexpr int kBandTopRow = 64;
 constexpr int kGradientHeight = 400;
 constexpr int kGradientStep = 4;

@@ -1,8 +1,6 @@
 #include "launcher/vu_meter.h"
 
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 #include "assets/object_numbers.h"
 #include "music/binding.h"
@@ -23,8 +21,6 @@ constexpr int kStripWidth = 4;
 constexpr int kBarWidth = 40;
 // Where the monitors' screens are in the launcher window.
 constexpr int kLeftMonitorX = 64, kRightMonitorX = 576, kMonitorY = 257;
-
-std::thread g_thread;
 
 }  // namespace
 
@@ -50,33 +46,19 @@ void DrawVuMeterPass(const int levels[3]) {
   MirrorImageHorizontally(kImageMeterMirror);
 }
 
+void VuMeterPassIntoWindow() {
+  int levels[kChannels];
+  for (int channel = 0; channel < kChannels; ++channel) levels[channel] = VRELGetVU(channel);
+  DrawVuMeterPass(levels);
+  const PlacedPicture monitors[] = {
+      {ImageCanvas(kImageMeterCanvas), kLeftMonitorX, kMonitorY},
+      {ImageCanvas(kImageMeterMirror), kRightMonitorX, kMonitorY},
+  };
+  DrawIntoLauncherWindow(monitors, 2);
+}
+
 void VuMeterThread() {
   // Faithful: a busy loop. The passes follow each other without a wait; the
   // stop request is read once a pass, so a pass under way is always finished.
-  while (!VuMeterStopRequest.load()) {
-    int levels[kChannels];
-    for (int channel = 0; channel < kChannels; ++channel) levels[channel] = VRELGetVU(channel);
-    DrawVuMeterPass(levels);
-    const PlacedPicture monitors[] = {
-        {ImageCanvas(kImageMeterCanvas), kLeftMonitorX, kMonitorY},
-        {ImageCanvas(kImageMeterMirror), kRightMonitorX, kMonitorY},
-    };
-    DrawIntoLauncherWindow(monitors, 2);
-  }
-}
-
-void StartVuMeter() {
-  if (g_thread.joinable()) return;
-  VuMeterStopRequest.store(false);
-  try {
-    g_thread = std::thread(VuMeterThread);
-  } catch (const std::system_error&) {
-    // No thread to be had: the launcher goes on with still monitors.
-  }
-}
-
-void StopVuMeter() {
-  if (!g_thread.joinable()) return;
-  VuMeterStopRequest.store(true);
-  g_thread.join();
+  while (!VuMeterStopRequest.load()) VuMeterPassIntoWindow();
 }

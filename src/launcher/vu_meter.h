@@ -13,6 +13,8 @@ int VuBarHeight(int level);
 // One pass of drawing, without the window: kImageMeterCanvas gets the bars of the three
 // levels on black, kImageMeterMirror becomes its mirror image.
 void DrawVuMeterPass(const int levels[3]);
+// One pass into the window: reads the levels (VRELGetVU) and draws both monitors.
+void VuMeterPassIntoWindow();
 // The thread's body: passes, each reading the levels (VRELGetVU) and drawing
 // both monitors into the launcher window, until VuMeterStopRequest is set.
 void VuMeterThread();

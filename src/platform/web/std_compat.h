@@ -1,0 +1,14 @@
+// Included before every file of the browser build: Debian's Emscripten ships a
+// C++ library that lacks std::bit_cast; the compiler's builtin does the same.
+#pragma once
+#include <bit>
+#include <version>
+
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+// The browser gives the program one thread. Work that a thread of its own does
+// elsewhere (the launcher's level meters) runs here as a task, once per animation
+// frame while the launcher waits for events.
+
+// Sets the task (null: none).
+void SetBetweenFramesTask(void (*task)());
+void RunBetweenFramesTask();

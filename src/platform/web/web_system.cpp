@@ -1,0 +1,27 @@
+// Events, keys, pauses and the clock, from the page. Every wait yields to the
+// browser, so the program's own loops run unchanged between animation frames.
+#include <cstdint>
+
+#include "platform/system.h"
+#include "platform/web/web_between_frames.h"
+#include "platform/web/web_page.h"
+
+void WaitForEventAndDispatch() {
+  for (;;) {
+    if (PageTakeEvent()) return;
+    RunBetweenFramesTask();
+    PageWaitForAnimationFrame();
+  }
+}
+
+void DispatchOnePendingEvent() { PageTakeEvent(); }
+
+int QueryKey(int virtualKey) { return PageKeyState(virtualKey); }
+
+void PauseMs(int milliseconds) { PageSleep(milliseconds); }
+
+std::int64_t ElapsedMs() { return static_cast<std::int64_t>(PageNowMs()); }
+
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(PageNowMs() * 1000.0); }
+
+void ExitProcessWithCode(int code) { PageEndRun(code); }
