@@ -105,8 +105,10 @@ void PutCode(StMachine& st, uint32_t at, std::initializer_list<uint16_t> words) 
   }
 }
 
+constexpr uint16_t kIdleLoopCode[] = {0x4E72, 0x2300, 0x60FA};  // stop #$2300; bra.s idle
+
 void InstallLowMemory(StMachine& st) {
-  PutCode(st, kStIdleLoop, {0x4E72, 0x2300, 0x60FA});   // stop #$2300; bra.s idle
+  PutCode(st, kStIdleLoop, {kIdleLoopCode[0], kIdleLoopCode[1], kIdleLoopCode[2]});
   PutCode(st, kStFaultStop, {0x4E72, 0x2700, 0x60FA});  // stop #$2700; bra.s fault
   PutCode(st, kStTrapGemdos, {0x4E73});
   PutCode(st, kStTrapBios, {0x4E73});
@@ -155,6 +157,7 @@ void ParkAfterFault(StMachine& st) {
   st.cpu.pc = kStIdleLoop;
   st.cpu.stopped = false;
   st.cpu.halted = false;
+  st.cpu.cycles += 4;  // a pass of the run loop always takes time
 }
 
 }  // namespace
@@ -226,6 +229,12 @@ bool StCall(StMachine& st, uint32_t address, uint32_t d0) {
   cpu.stopped = false;
   st.call = StCallState::Running;
   st.call_started = cpu.cycles;
+  return true;
+}
+
+bool StIdleLoopIntact(const StMachine& st) {
+  for (uint32_t i = 0; i < 3; ++i)
+    if (StPeek16(st, kStIdleLoop + 2 * i) != kIdleLoopCode[i]) return false;
   return true;
 }
 
