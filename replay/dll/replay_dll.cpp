@@ -41,13 +41,15 @@ int32_t Finish(int32_t result) {
   return result;
 }
 
-// Called on the sound thread for every block of the ring buffer.
-void Fill(void*, int16_t* out, size_t count) {
-  if (paused.load() || !player) {
+// Called on the sound thread for every block of the ring buffer, with the thread's own
+// player: a thread abandoned by a stop never reaches a player started after it.
+void Fill(void* user, int16_t* out, size_t count) {
+  auto* tune = static_cast<SndhPlayer*>(user);
+  if (paused.load() || !tune) {
     std::fill(out, out + count, int16_t(0));
     return;
   }
-  SndhRenderS16(*player, out, count);
+  SndhRenderS16(*tune, out, count);
   int32_t gain = std::clamp(volume.load(), 0, 100) * 256 / 100;
   for (size_t i = 0; i < count; ++i) {
     int32_t g = gain;
@@ -60,12 +62,14 @@ void Fill(void*, int16_t* out, size_t count) {
     if (smoothing.load(std::memory_order_relaxed)) v = smooth_state = (smooth_state + v) / 2;
     out[i] = int16_t(std::clamp(v, -32768, 32767));
   }
-  for (int ch = 0; ch < 3; ++ch) levels[ch].store(SndhChannelLevel(*player, ch));
+  for (int ch = 0; ch < 3; ++ch) levels[ch].store(SndhChannelLevel(*tune, ch));
 }
 
 void StopMusic() {
-  DsoundStreamStop(stream);
+  if (player) SndhRequestStop(*player);  // a render in progress gives up at once
+  bool ended = DsoundStreamStop(stream);
   stream = nullptr;
+  if (!ended) player = nullptr;  // still in the stuck thread's hands: left to it
   if (player) {
     SndhStop(*player);
     delete player;
@@ -95,7 +99,7 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
     fade_total.store(0);
     fade_left.store(0);
     smooth_state = 0;
-    stream = DsoundStreamStart(Fill, nullptr);
+    stream = DsoundStreamStart(Fill, player);
     return Finish(stream ? kOk : kFailed);
   } catch (...) {
     return Finish(kFailed);
