@@ -289,7 +289,7 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
       cpu.cycles = std::max(cpu.cycles + 4, wake);
       continue;
     }
-    M68kStep(cpu);
+    if (M68kStep(cpu) <= 0) cpu.cycles += 4;  // never a pass without time
   }
   StRenderUntil(st, cycle);
 }

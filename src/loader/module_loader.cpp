@@ -185,8 +185,9 @@ bool BindDescriptor(InMemoryModule* module, const pe::Headers& h, const std::uin
 
 // A mapped image's export directory with its tables, checked once for a lookup.
 struct ExportTable {
-  const std::uint8_t* start;  // the directory: a linker puts its tables and names inside
-  const std::uint8_t* end;
+  std::uint32_t rva;  // the directory: a linker puts its tables and names inside
+  std::uint32_t size;
+  const std::uint8_t* end;  // its end in the mapped image
   std::uint32_t functionCount;
   std::uint32_t nameCount;
   const std::uint8_t* functions;
@@ -202,7 +203,8 @@ bool OpenExportTable(const InMemoryModule* module, const pe::Headers& h, const p
   if (dir.size < pe::kExportDirectorySize || !Readable(module, h, dir.virtualAddress, dir.size))
     return false;
   const std::uint8_t* exports = module->imageBase + dir.virtualAddress;
-  t->start = exports;
+  t->rva = dir.virtualAddress;
+  t->size = dir.size;
   t->end = exports + dir.size;
   t->functionCount = pe::Read32(exports + pe::kExportNumberOfFunctions);
   t->nameCount = pe::Read32(exports + pe::kExportNumberOfNames);
@@ -228,9 +230,9 @@ struct ExportName {
   const std::uint8_t* end;
 };
 ExportName NameAt(const InMemoryModule* module, const ExportTable& t, std::uint32_t i) {
-  const std::uint8_t* at = module->imageBase + pe::Read32(t.names + 4ull * i);
-  if (at < t.start || at >= t.end) return {t.end, t.end};
-  return {at, t.end};
+  const std::uint32_t rva = pe::Read32(t.names + 4ull * i);
+  if (rva < t.rva || rva - t.rva >= t.size) return {t.end, t.end};
+  return {module->imageBase + rva, t.end};
 }
 
 // Compares the first `length` bytes of `name` with `key` in byte order: negative,
