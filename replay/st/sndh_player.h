@@ -48,7 +48,7 @@ struct SndhPlayer {
   double tick_period = 0;  // CPU cycles between PLAY calls
   double next_tick = 0;
   uint64_t play_calls = 0;
-  uint64_t last_play_cycle = 0;             // when PLAY was last called (or INIT started)
+  uint64_t last_play_cycle = 0;             // when PLAY was last called (or INIT returned)
   float dc_in = 0, dc_out = 0;              // the DC-blocking filter's memory
   std::atomic<int> levels[3] = {0, 0, 0};   // per-channel 0..15, readable from any thread
   std::atomic<bool> stop_requested{false};  // set from any thread: see SndhRequestStop
