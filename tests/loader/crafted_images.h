@@ -11,9 +11,6 @@ namespace crafted {
 
 constexpr std::uint32_t kLfanew = 0x40;
 constexpr std::uint32_t kOptional = kLfanew + 24;
-constexpr std::uint32_t kOptionalSize = 0xE0;  // PE32 with 16 data directories
-constexpr std::uint32_t kSectionTable = kOptional + kOptionalSize;
-constexpr std::uint32_t kHeadersEnd = kSectionTable + 40;  // one section
 
 constexpr std::uint32_t kRead = 0x40000000;
 constexpr std::uint32_t kExecute = 0x20000000;
@@ -28,33 +25,45 @@ inline void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
   std::memcpy(b.data() + at, &v, 4);
 }
 
-// A PE32 DLL without imports, relocations or entry point: its headers, then one
-// section of `raw` bytes at `va`, placed in the file right after the headers.
+// Where one layout's headers end: the file header, the optional header with 16 data
+// directories, one section header.
+inline std::uint32_t HeadersEnd(bool wide) { return kOptional + (wide ? 0xF0 : 0xE0) + 40; }
+
+// A DLL without imports, relocations or entry point, PE32 (i386) or PE32+ (x86-64):
+// its headers, then one section of `raw` bytes at `va`, placed in the file right after
+// the headers.
 inline std::vector<std::uint8_t> OneSectionImage(std::uint32_t va, std::uint32_t raw,
                                                  std::uint32_t characteristics,
-                                                 std::uint32_t sizeOfImage) {
-  std::vector<std::uint8_t> b(kHeadersEnd + raw);
+                                                 std::uint32_t sizeOfImage, bool wide = false) {
+  const std::uint32_t optionalSize = wide ? 0xF0 : 0xE0;
+  const std::uint32_t sectionTable = kOptional + optionalSize;
+  const std::uint32_t headersEnd = HeadersEnd(wide);
+  std::vector<std::uint8_t> b(headersEnd + raw);
   Put16(b, 0, 0x5A4D);
   Put32(b, 0x3C, kLfanew);
   Put32(b, kLfanew, 0x00004550);
-  Put16(b, kLfanew + 4, 0x14C);  // i386
+  Put16(b, kLfanew + 4, wide ? 0x8664 : 0x14C);
   Put16(b, kLfanew + 6, 1);
-  Put16(b, kLfanew + 20, kOptionalSize);
+  Put16(b, kLfanew + 20, static_cast<std::uint16_t>(optionalSize));
   Put16(b, kLfanew + 22, 0x2102);  // a DLL
-  Put16(b, kOptional, 0x10B);
-  Put32(b, kOptional + 8, raw);          // SizeOfInitializedData
-  Put32(b, kOptional + 28, 0x10000000);  // ImageBase
-  Put32(b, kOptional + 32, 0x1000);      // SectionAlignment
-  Put32(b, kOptional + 36, 0x20);        // FileAlignment
+  Put16(b, kOptional, wide ? 0x20B : 0x10B);
+  Put32(b, kOptional + 8, raw);  // SizeOfInitializedData
+  if (wide) {
+    Put32(b, kOptional + 24, 0x10000000);  // ImageBase, 64 bits
+  } else {
+    Put32(b, kOptional + 28, 0x10000000);
+  }
+  Put32(b, kOptional + 32, 0x1000);  // SectionAlignment
+  Put32(b, kOptional + 36, 0x20);    // FileAlignment
   Put32(b, kOptional + 56, sizeOfImage);
-  Put32(b, kOptional + 60, kHeadersEnd);  // SizeOfHeaders
-  Put32(b, kOptional + 92, 16);
-  std::memcpy(b.data() + kSectionTable, ".data", 5);
-  Put32(b, kSectionTable + 8, raw);
-  Put32(b, kSectionTable + 12, va);
-  Put32(b, kSectionTable + 16, raw);
-  Put32(b, kSectionTable + 20, kHeadersEnd);
-  Put32(b, kSectionTable + 36, characteristics);
+  Put32(b, kOptional + 60, headersEnd);  // SizeOfHeaders
+  Put32(b, kOptional + (wide ? 108 : 92), 16);
+  std::memcpy(b.data() + sectionTable, ".data", 5);
+  Put32(b, sectionTable + 8, raw);
+  Put32(b, sectionTable + 12, va);
+  Put32(b, sectionTable + 16, raw);
+  Put32(b, sectionTable + 20, headersEnd);
+  Put32(b, sectionTable + 36, characteristics);
   return b;
 }
 
@@ -90,7 +99,7 @@ inline std::vector<std::uint8_t> HugeExportImage() {
       OneSectionImage(kSectionRva, size, kInitializedData | kRead, sizeOfImage);
   Put32(b, kOptional + 96, kSectionRva);  // the export directory: the whole section
   Put32(b, kOptional + 100, size);
-  std::uint8_t* section = b.data() + kHeadersEnd;
+  std::uint8_t* section = b.data() + HeadersEnd(false);
   const auto put = [&](std::uint32_t at, std::uint32_t v, int bytes) {
     std::memcpy(section + at, &v, bytes);
   };

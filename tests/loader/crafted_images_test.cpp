@@ -1,6 +1,7 @@
 // The loader on images made by hand (crafted_images.h).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "crafted_images.h"
@@ -42,26 +43,29 @@ TEST_F(CraftedImageTest, SectionThatWouldTakeTheHeadersReadAccessIsRefused) {
       {"no access, a page of its own", 0x1000, kInitializedData, true, kPageReadWrite},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    standin::Install();
-    const std::vector<std::uint8_t> image = OneSectionImage(c.va, 88, c.characteristics, 0x2000);
-    ASSERT_EQ(image.size(), 440u);
-    InMemoryModule* m = Load(image);
-    if (!c.loads) {
-      EXPECT_EQ(m, nullptr);
-      EXPECT_EQ(ModuleLastError(), kErrorBadExeFormat);
-      EXPECT_TRUE(standin::CallsOf(Op::ReserveRegion).empty());
-      EXPECT_TRUE(standin::CallsOf(Op::AllocateRecord).empty());
-    } else {
-      ASSERT_NE(m, nullptr) << ModuleLastError();
-      EXPECT_EQ(standin::PageProtection(m->imageBase), c.headerProtection);
-      // Both read the headers again.
-      EXPECT_EQ(FindModuleExport(m, "Anything"), nullptr);
-      EXPECT_EQ(ModuleLastError(), kErrorProcNotFound);
-      UnloadModule(m);
+    for (bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", PE32+" : ", PE32"));
+      standin::Install();
+      // 440 bytes in all, as small as such an image gets.
+      const std::vector<std::uint8_t> image =
+          OneSectionImage(c.va, 440 - HeadersEnd(wide), c.characteristics, 0x2000, wide);
+      InMemoryModule* m = Load(image);
+      if (!c.loads) {
+        EXPECT_EQ(m, nullptr);
+        EXPECT_EQ(ModuleLastError(), kErrorBadExeFormat);
+        EXPECT_TRUE(standin::CallsOf(Op::ReserveRegion).empty());
+        EXPECT_TRUE(standin::CallsOf(Op::AllocateRecord).empty());
+      } else {
+        ASSERT_NE(m, nullptr) << ModuleLastError();
+        EXPECT_EQ(standin::PageProtection(m->imageBase), c.headerProtection);
+        // Both read the headers again.
+        EXPECT_EQ(FindModuleExport(m, "Anything"), nullptr);
+        EXPECT_EQ(ModuleLastError(), kErrorProcNotFound);
+        UnloadModule(m);
+      }
+      EXPECT_EQ(standin::LiveRegions(), 0);
+      EXPECT_EQ(standin::LiveRecords(), 0);
     }
-    EXPECT_EQ(standin::LiveRegions(), 0);
-    EXPECT_EQ(standin::LiveRecords(), 0);
   }
 }
 
