@@ -78,7 +78,7 @@ constexpr std::uint32_t kFunctions = 65536;
 constexpr std::uint32_t kSectionRva = 0x1000;
 
 inline std::string NameOf(std::uint32_t distinct) {
-  char text[8];
+  char text[16];
   if (distinct < kUpperNames) {
     std::snprintf(text, sizeof text, "K%04u", distinct);
   } else {
