@@ -18,7 +18,7 @@ struct SndhTune {
 
 namespace {
 
-constexpr uint32_t kLowestRate = 8000, kHighestRate = 384000;
+constexpr uint32_t kLowestRate = kYmMinSampleRate, kHighestRate = kYmMaxSampleRate;
 
 SndhResult ResultOf(SndhStatus status) {
   switch (status) {
@@ -28,7 +28,9 @@ SndhResult ResultOf(SndhStatus status) {
     case SndhStatus::NotSndh: return kSndhNotSndh;
     case SndhStatus::TooLarge: return kSndhTooLarge;
     case SndhStatus::InitHung:
-    case SndhStatus::PlayHung: return kSndhHung;
+    case SndhStatus::PlayHung:
+    case SndhStatus::IdleTaken:
+    case SndhStatus::PlayStarved: return kSndhHung;
     case SndhStatus::Crashed: return kSndhCrashed;
   }
   return kSndhStopped;

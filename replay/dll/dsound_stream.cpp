@@ -17,6 +17,7 @@ constexpr DWORD kAbandonWaitMs = 500;
 constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kLeadBytes = kRate * 2 / 10;  // keep about 100 ms queued
+constexpr DWORD kStopWaitMs = 500;            // longest wait for the thread to end
 
 }  // namespace
 
@@ -136,14 +137,16 @@ DsoundStream* DsoundStreamStart(StreamFill fill, void* user) {
   return s;
 }
 
-void DsoundStreamStop(DsoundStream* s) {
-  if (!s) return;
+bool DsoundStreamStop(DsoundStream* s) {
+  if (!s) return true;
   SetEvent(s->stop);
-  WaitForSingleObject(s->thread, INFINITE);
+  bool ended = WaitForSingleObject(s->thread, kStopWaitMs) == WAIT_OBJECT_0;
   CloseHandle(s->thread);
+  if (!ended) return false;  // the thread may still read `s`: it is left to it
   CloseHandle(s->stop);
   CloseHandle(s->finished);
   delete s;
+  return true;
 }
 
 void DsoundStreamAbandon(DsoundStream* s) {

@@ -17,8 +17,10 @@ struct DsoundStream;
 // Starts the thread; returns null if the thread cannot be created.
 DsoundStream* DsoundStreamStart(StreamFill fill, void* user);
 
-// Stops the sound and ends the thread before it returns.
-void DsoundStreamStop(DsoundStream* stream);
+// Asks the thread to stop and waits at most 500 ms for it to end. True when it ended
+// (the stream is gone); false when it is still running, in which case the stream and
+// whatever `user` points at must stay valid for as long as the process lives.
+bool DsoundStreamStop(DsoundStream* stream);
 
 // For the library's unload (DLL_PROCESS_DETACH, under the loader lock): stops the sound
 // without waiting for the thread to exit, which would wait for the lock. Waits (at most

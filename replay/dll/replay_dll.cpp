@@ -53,10 +53,10 @@ int32_t ResultOf(SndhStatus status) {
   }
 }
 
-// Called on the sound thread for every block of the ring buffer: the session's stereo
-// frames, mixed down for the mono stream.
-void Fill(void*, int16_t* out, size_t count) {
-  ReplaySession* s = session.load();
+// Called on the sound thread for every block of the ring buffer, with the thread's own
+// session: a thread abandoned by a stop never reaches a session made after it.
+void Fill(void* user, int16_t* out, size_t count) {
+  auto* s = static_cast<ReplaySession*>(user);
   frames.resize(2 * count);
   if (s) {
     SessionRender(*s, frames.data(), count);
@@ -72,8 +72,15 @@ void Fill(void*, int16_t* out, size_t count) {
 }
 
 void StopMusic() {
-  DsoundStreamStop(stream.exchange(nullptr));
-  if (ReplaySession* s = session.load()) SessionStop(*s);
+  ReplaySession* s = session.load();
+  if (s) SessionRequestStop(*s);  // a render in progress gives up at once
+  if (!DsoundStreamStop(stream.exchange(nullptr))) {
+    // The sound thread is stuck in the tune beyond the bounded wait: its session stays
+    // its own for as long as the process lives, and the next tune gets a new one.
+    session.store(nullptr);
+    s = nullptr;
+  }
+  if (s) SessionStop(*s);
   paused.store(false);
 }
 
@@ -92,7 +99,7 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
                                     kDsoundStreamRate);
     if (status != SndhStatus::Playing) return Finish(ResultOf(status));
     smooth_state = 0;
-    stream.store(DsoundStreamStart(Fill, nullptr));
+    stream.store(DsoundStreamStart(Fill, &s));
     return Finish(stream.load() ? replay::kResultOk : replay::kResultFailed);
   } catch (...) {
     return Finish(replay::kResultFailed);

@@ -120,7 +120,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   ReplaySessionState& s = *session.state;
   if (s.player) SndhStop(*s.player);
   if (!s.player) s.player = std::make_unique<SndhPlayer>();
-  s.sample_rate = std::clamp<uint32_t>(sample_rate, 1000, 384000);
+  s.sample_rate = std::clamp<uint32_t>(sample_rate, kYmMinSampleRate, kYmMaxSampleRate);
   s.block_frames = std::max<uint32_t>(16, s.sample_rate / kBlocksPerSecond);
   s.frames_rendered = 0;
   s.frames_published.store(0);
@@ -222,6 +222,11 @@ uint32_t SessionSampleRate(const ReplaySession& session) { return session.state-
 StClocks SessionClocks(const ReplaySession& session) {
   const ReplaySessionState& s = *session.state;
   return StClocksOf(s.player ? s.player->st.model : kStDefaultModel);
+}
+
+void SessionRequestStop(ReplaySession& session) {
+  ReplaySessionState& s = *session.state;
+  if (s.player) SndhRequestStop(*s.player);
 }
 
 void SessionStop(ReplaySession& session) {

@@ -60,5 +60,10 @@ void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user);
 // After Crashed: the exception and where it struck (vector 0 otherwise).
 TuneFault SessionFault(const ReplaySession& session);
 
+// From any thread: a render in progress (or the next one) gives up at once and returns
+// silence, so the thread that renders can be stopped even inside a stuck tune. Open
+// starts afresh.
+void SessionRequestStop(ReplaySession& session);
+
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);

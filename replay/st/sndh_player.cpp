@@ -25,6 +25,7 @@ void Fail(SndhPlayer& p, SndhStatus why) {
 void RunTune(SndhPlayer& p, uint64_t cycle) {
   StMachine& st = p.st;
   while (p.status == SndhStatus::Playing && st.cpu.cycles < cycle) {
+    if (p.stop_requested.load(std::memory_order_relaxed)) return;
     uint64_t tick = uint64_t(p.next_tick);
     StRunUntil(st, std::min(cycle, std::max(tick, st.cpu.cycles + 1)));
 
@@ -36,7 +37,14 @@ void RunTune(SndhPlayer& p, uint64_t cycle) {
       if (p.init_done && ran > LimitCycles(p, kSndhPlayLimitSeconds))
         return Fail(p, SndhStatus::PlayHung);
     } else {
+      if (!p.init_done) p.last_play_cycle = st.cpu.cycles;  // the gap counts from INIT's end
       p.init_done = true;
+      // PLAY calls start from the idle loop: a tune that overwrote it, or that keeps the
+      // CPU busy elsewhere (an interrupt handler that never returns), is never called again.
+      if (!StIdleLoopIntact(st)) return Fail(p, SndhStatus::IdleTaken);
+      uint64_t gap = st.cpu.cycles - p.last_play_cycle;
+      if (gap > LimitCycles(p, kSndhStarveLimitSeconds) + uint64_t(p.tick_period))
+        return Fail(p, SndhStatus::PlayStarved);
     }
     if (st.cpu.cycles < uint64_t(p.next_tick)) continue;
     if (p.init_done && st.call == StCallState::Idle) {
@@ -46,6 +54,7 @@ void RunTune(SndhPlayer& p, uint64_t cycle) {
         continue;
       }
       ++p.play_calls;
+      p.last_play_cycle = st.cpu.cycles;
     }
     p.next_tick += p.tick_period;
   }
@@ -65,6 +74,8 @@ const char* SndhStatusText(SndhStatus status) {
     case SndhStatus::InitHung: return "INIT did not return in time";
     case SndhStatus::PlayHung: return "PLAY did not return in time";
     case SndhStatus::Crashed: return "the tune crashed";
+    case SndhStatus::IdleTaken: return "the tune overwrote the idle loop";
+    case SndhStatus::PlayStarved: return "PLAY could not be called for a second";
   }
   return "?";
 }
@@ -74,6 +85,8 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.status = SndhStatus::Stopped;
   p.init_done = false;
   p.play_calls = 0;
+  p.last_play_cycle = 0;
+  p.stop_requested.store(false);
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
   StInit(p.st, sample_rate);
   SndhOutputInit(p.output, p.st.sample_rate);
@@ -107,6 +120,10 @@ void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
   StMachine& st = p.st;
   size_t done = 0;
   while (done < frames) {
+    if (p.stop_requested.load(std::memory_order_relaxed)) {
+      std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+      return;
+    }
     if (p.status != SndhStatus::Playing) {
       std::fill(out + 2 * done, out + 2 * frames, 0.0f);
       st.pending.clear();
@@ -162,6 +179,8 @@ int SndhChannelLevel(const SndhPlayer& p, int channel) {
   if (channel < 0 || channel > 2) return 0;
   return p.levels[channel].load(std::memory_order_relaxed);
 }
+
+void SndhRequestStop(SndhPlayer& p) { p.stop_requested.store(true); }
 
 void SndhStop(SndhPlayer& p) {
   if (p.status == SndhStatus::Playing && p.init_done) {

@@ -19,13 +19,15 @@
 
 enum class SndhStatus {
   Playing,
-  Stopped,     // SndhStop was called, or nothing was loaded
-  BadPacking,  // ICE! data that does not unpack
-  NotSndh,     // no "SNDH" at offset 12
-  TooLarge,    // does not fit in the machine's RAM
-  InitHung,    // INIT ran past its time limit
-  PlayHung,    // one PLAY call ran past its time limit
-  Crashed,     // the tune raised a fatal Exception (illegal opcode, address error, ...)
+  Stopped,      // SndhStop was called, or nothing was loaded
+  BadPacking,   // ICE! data that does not unpack
+  NotSndh,      // no "SNDH" at offset 12
+  TooLarge,     // does not fit in the machine's RAM
+  InitHung,     // INIT ran past its time limit
+  PlayHung,     // one PLAY call ran past its time limit
+  Crashed,      // the tune raised a fatal Exception (illegal opcode, address error, ...)
+  IdleTaken,    // the tune overwrote the machine's idle loop, where PLAY calls start from
+  PlayStarved,  // PLAY could not be called for kSndhStarveLimitSeconds (the CPU never came idle)
 };
 
 const char* SndhStatusText(SndhStatus status);
@@ -33,6 +35,8 @@ const char* SndhStatusText(SndhStatus status);
 inline constexpr double kSndhInitLimitSeconds = 5.0;
 inline constexpr double kSndhPlayLimitSeconds = 1.0;
 inline constexpr double kSndhExitLimitSeconds = 0.25;
+// Longest gap between two PLAY calls (beyond one tick period) before the tune is stopped.
+inline constexpr double kSndhStarveLimitSeconds = 1.0;
 
 // The machine a tune plays on: as its FLAG tag says (the STE unless the tag names
 // neither the DMA sound nor the LMC1992), or chosen by the caller.
@@ -52,9 +56,11 @@ struct SndhPlayer {
   double tick_period = 0;  // CPU cycles between PLAY calls
   double next_tick = 0;
   uint64_t play_calls = 0;
-  SndhOutput output;                       // DC filter, gain, limiter
-  std::vector<float> ste_mix;              // the chip joined by the STE's sound, stereo
-  std::atomic<int> levels[3] = {0, 0, 0};  // per-channel 0..15, readable from any thread
+  SndhOutput output;                        // DC filter, gain, limiter
+  std::vector<float> ste_mix;               // the chip joined by the STE's sound, stereo
+  uint64_t last_play_cycle = 0;             // when PLAY was last called (or INIT returned)
+  std::atomic<int> levels[3] = {0, 0, 0};   // per-channel 0..15, readable from any thread
+  std::atomic<bool> stop_requested{false};  // set from any thread: see SndhRequestStop
 };
 
 // Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
@@ -74,6 +80,11 @@ void SndhRenderS16(SndhPlayer& player, int16_t* out, size_t count);
 
 // Channel level 0..15 (0 for channels other than 0..2 or when not playing).
 int SndhChannelLevel(const SndhPlayer& player, int channel);
+
+// Asks a SndhRender running on another thread to give up: from the next batch of
+// instructions on it renders silence and returns, leaving the machine as it was so
+// that SndhStop can still run EXIT. Safe to call from any thread.
+void SndhRequestStop(SndhPlayer& player);
 
 // Calls EXIT (bounded by kSndhExitLimitSeconds) and silences the player.
 void SndhStop(SndhPlayer& player);

@@ -149,8 +149,10 @@ void PutCode(StMachine& st, uint32_t at, std::initializer_list<uint16_t> words) 
   }
 }
 
+constexpr uint16_t kIdleLoopCode[] = {0x4E72, 0x2300, 0x60FA};  // stop #$2300; bra.s idle
+
 void InstallLowMemory(StMachine& st) {
-  PutCode(st, kStIdleLoop, {0x4E72, 0x2300, 0x60FA});   // stop #$2300; bra.s idle
+  PutCode(st, kStIdleLoop, {kIdleLoopCode[0], kIdleLoopCode[1], kIdleLoopCode[2]});
   PutCode(st, kStFaultStop, {0x4E72, 0x2700, 0x60FA});  // stop #$2700; bra.s fault
   PutCode(st, kStTrapGemdos, {0x4E73});
   PutCode(st, kStTrapBios, {0x4E73});
@@ -199,6 +201,7 @@ void ParkAfterFault(StMachine& st) {
   st.cpu.pc = kStIdleLoop;
   st.cpu.stopped = false;
   st.cpu.halted = false;
+  st.cpu.cycles += 4;  // a pass of the run loop always takes time
 }
 
 }  // namespace
@@ -276,6 +279,12 @@ bool StCall(StMachine& st, uint32_t address, uint32_t d0) {
   return true;
 }
 
+bool StIdleLoopIntact(const StMachine& st) {
+  for (uint32_t i = 0; i < 3; ++i)
+    if (StPeek16(st, kStIdleLoop + 2 * i) != kIdleLoopCode[i]) return false;
+  return true;
+}
+
 uint64_t StCycleOfSample(const StMachine& st, uint64_t sample) {
   return uint64_t(std::ceil(double(sample) * (st.cpu_hz / st.sample_rate)));
 }
@@ -338,7 +347,7 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
       cpu.cycles = std::max(cpu.cycles + 4, wake);
       continue;
     }
-    M68kStep(cpu);
+    if (M68kStep(cpu) <= 0) cpu.cycles += 4;  // never a pass without time
   }
   StRenderUntil(st, cycle);
   // The DMA's samples up to `cycle` are due before its frames there are finished.

@@ -35,6 +35,11 @@ inline constexpr uint32_t kStLoadAddress = 0x10000;
 inline constexpr uint32_t kStHeapStart = 0x200000;  // Malloc hands out memory from here
 inline constexpr uint32_t kStScreen = kStRamSize - 0x8000;
 
+// What one TOS call answered by the host costs in CPU cycles, about what a short call
+// spends in TOS. Every pass of the run loop advances the cycle count, so the time
+// limits on a call also bound the host work it can cause.
+inline constexpr uint64_t kStHostCallCycles = 200;
+
 enum class StCallState { Idle, Running, Faulted };
 
 // Told of every YM2149 register write (by the CPU or a TOS call) before it takes
@@ -81,6 +86,10 @@ void StInit(StMachine& st, uint32_t sample_rate = kYmDefaultSampleRate);
 // Starts a subroutine call to `address` in supervisor mode with interrupts above
 // level 2 allowed; it returns by RTS to the idle loop. Refused (false) unless idle.
 bool StCall(StMachine& st, uint32_t address, uint32_t d0);
+
+// Whether the idle loop at kStIdleLoop still holds the machine's own code (a tune may
+// overwrite any RAM).
+bool StIdleLoopIntact(const StMachine& st);
 
 // Runs the machine until the CPU cycle count reaches `cycle`, rendering the sound of
 // that span into `pending`.

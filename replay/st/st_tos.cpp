@@ -108,6 +108,10 @@ void StTosTrap(StMachine& st) {
   TrapFrame f = ReadFrame(st);
   uint16_t fn = StPeek16(st, f.args);
   cpu.pc = kStRte;  // off the trap address, so an interrupt here cannot repeat the call
+  // Charged first, whatever the call: a tune that sends the CPU back to a trap address
+  // again and again (a Supexec of the stand-in itself, say) spends emulated time and
+  // meets its time limit.
+  cpu.cycles += kStHostCallCycles;
 
   if (trap_pc == kStTrapGemdos && fn == kGemdosSuper) {
     uint32_t arg = StPeek32(st, f.args + 2);

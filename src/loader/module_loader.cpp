@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "loader/pe_image.h"
 
@@ -17,6 +18,9 @@ const std::uint32_t SectionProtectionTable[8] = {
 namespace {
 
 const ModulePlatform& Platform() { return CurrentModulePlatform(); }
+
+// The granularity of page protections on the machines the loader maps for.
+constexpr std::uint64_t kPageSize = 4096;
 
 // The headers of a mapped module, read from its own copy.
 pe::Headers MappedHeaders(const InMemoryModule* module) {
@@ -50,18 +54,6 @@ bool Readable(const InMemoryModule* module, const pe::Headers& h, std::uint64_t 
          (size == 0 || Platform().isReadable(module->imageBase + rva, size));
 }
 
-// Whether a readable zero-terminated string starts at `rva`, page by page.
-bool ReadableString(const InMemoryModule* module, const pe::Headers& h, std::uint32_t rva) {
-  constexpr std::uint64_t kPage = 4096;
-  for (std::uint64_t at = rva; at < h.sizeOfImage;) {
-    const std::uint64_t chunk = std::min<std::uint64_t>(kPage - at % kPage, h.sizeOfImage - at);
-    if (!Platform().isReadable(module->imageBase + at, chunk)) return false;
-    if (std::memchr(module->imageBase + at, 0, chunk) != nullptr) return true;
-    at += chunk;
-  }
-  return false;
-}
-
 std::uint8_t* SectionHeader(const InMemoryModule* module, const pe::Headers& h, int index) {
   return module->ntHeaders + h.sectionTable() +
          pe::kSectionHeaderSize * static_cast<std::size_t>(index);
@@ -79,16 +71,16 @@ bool Fail(std::uint32_t code) {
   return false;
 }
 
-// ASCII letters compared without regard to case, like _stricmp in the C locale.
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return false;
-    if (ca == 0) return true;
-  }
+// Whether protecting or decommitting a section would leave the headers unreadable:
+// protections apply to whole pages, and every later step (lookups, the unload)
+// reads the headers from the mapped copy. Such an image is refused before anything
+// is allocated, which keeps the headers readable for the module's whole life.
+bool TakesHeadersAway(const pe::Headers& h, std::uint32_t va, std::uint32_t flags) {
+  const std::uint64_t headerPagesEnd =
+      (std::uint64_t{h.sizeOfHeaders} + kPageSize - 1) / kPageSize * kPageSize;
+  if (va >= headerPagesEnd) return false;
+  const bool readable = (flags & (pe::kScnMemRead | pe::kScnMemWrite)) != 0;
+  return (flags & pe::kScnMemDiscardable) != 0 || !readable;
 }
 
 // Checks, before anything is allocated, that the image is one this platform
@@ -121,6 +113,7 @@ bool CheckImage(const std::uint8_t* image, std::size_t size, pe::Headers* h,
     const std::uint64_t rawEnd = std::uint64_t{pe::Read32(section + pe::kSectionPointerToRawData)} +
                                  pe::Read32(section + pe::kSectionSizeOfRawData);
     if (rawEnd > size) return false;
+    if (TakesHeadersAway(*h, va, pe::Read32(section + pe::kSectionCharacteristics))) return false;
   }
   return true;
 }
@@ -188,6 +181,133 @@ bool BindDescriptor(InMemoryModule* module, const pe::Headers& h, const std::uin
       pe::Write32(module->imageBase + slotRva, static_cast<std::uint32_t>(value));
     }
   }
+}
+
+// A mapped image's export directory with its tables, checked once for a lookup.
+struct ExportTable {
+  std::uint32_t rva;  // the directory: a linker puts its tables and names inside
+  std::uint32_t size;
+  const std::uint8_t* end;  // its end in the mapped image
+  std::uint32_t functionCount;
+  std::uint32_t nameCount;
+  const std::uint8_t* functions;
+  const std::uint8_t* names;
+  const std::uint8_t* ordinals;
+};
+
+// Checks the export directory once: inside the image and readable as a whole, its
+// tables inside it, so the name count is bounded by the directory's own size and no
+// name needs a check of its own.
+bool OpenExportTable(const InMemoryModule* module, const pe::Headers& h, const pe::Directory& dir,
+                     ExportTable* t) {
+  if (dir.size < pe::kExportDirectorySize || !Readable(module, h, dir.virtualAddress, dir.size))
+    return false;
+  const std::uint8_t* exports = module->imageBase + dir.virtualAddress;
+  t->rva = dir.virtualAddress;
+  t->size = dir.size;
+  t->end = exports + dir.size;
+  t->functionCount = pe::Read32(exports + pe::kExportNumberOfFunctions);
+  t->nameCount = pe::Read32(exports + pe::kExportNumberOfNames);
+  const auto inside = [&](std::uint32_t rva, std::uint64_t size, const std::uint8_t** at) {
+    if (rva < dir.virtualAddress || rva - dir.virtualAddress > dir.size ||
+        size > dir.size - (rva - dir.virtualAddress))
+      return false;
+    *at = module->imageBase + rva;
+    return true;
+  };
+  return t->functionCount != 0 && t->nameCount != 0 &&
+         inside(pe::Read32(exports + pe::kExportAddressOfFunctions), 4ull * t->functionCount,
+                &t->functions) &&
+         inside(pe::Read32(exports + pe::kExportAddressOfNames), 4ull * t->nameCount, &t->names) &&
+         inside(pe::Read32(exports + pe::kExportAddressOfNameOrdinals), 2ull * t->nameCount,
+                &t->ordinals);
+}
+
+// The name at position `i` of the name table, as far as it lies inside the directory
+// (a name that does not reads as empty, one without a terminator ends at the end).
+struct ExportName {
+  const std::uint8_t* at;
+  const std::uint8_t* end;
+};
+ExportName NameAt(const InMemoryModule* module, const ExportTable& t, std::uint32_t i) {
+  const std::uint32_t rva = pe::Read32(t.names + 4ull * i);
+  if (rva < t.rva || rva - t.rva >= t.size) return {t.end, t.end};
+  return {module->imageBase + rva, t.end};
+}
+
+// Compares the first `length` bytes of `name` with `key` in byte order: negative,
+// zero when `name` starts with them, positive.
+int ComparePrefix(ExportName name, const char* key, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k, ++name.at) {
+    const int c = name.at < name.end ? *name.at : 0;
+    const int want = static_cast<unsigned char>(key[k]);
+    if (c != want) return c < want ? -1 : 1;
+  }
+  return 0;
+}
+
+// Case variants of the name explored before the lookup gives up: enough for every
+// name an ordinary table holds, a bound on what a crafted table can make it do.
+constexpr int kVariantBudget = 4096;
+
+// The first position in [lo, hi) (entries that all start with key[0..depth)) whose
+// name equals `name` without regard to letter case, or `none`. The name table is
+// sorted in byte order, where upper-case letters come before lower-case ones: trying
+// the upper-case spelling of each letter first finds the earliest equal name.
+std::uint32_t FirstVariant(const InMemoryModule* module, const ExportTable& t, const char* name,
+                           std::string& key, std::size_t depth, std::uint32_t lo, std::uint32_t hi,
+                           int* budget) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  if (lo == hi || --*budget < 0) return kNone;
+  if (name[depth] == 0) {
+    const ExportName first = NameAt(module, t, lo);
+    const bool ends = first.at + depth >= first.end || first.at[depth] == 0;
+    return ends ? lo : kNone;
+  }
+  const unsigned char c = static_cast<unsigned char>(name[depth]);
+  unsigned char spellings[2] = {c, c};
+  if (c >= 'a' && c <= 'z') spellings[0] = static_cast<unsigned char>(c - 32);
+  if (c >= 'A' && c <= 'Z') spellings[1] = static_cast<unsigned char>(c + 32);
+  for (int s = 0; s < (spellings[0] == spellings[1] ? 1 : 2); ++s) {
+    key[depth] = static_cast<char>(spellings[s]);
+    const auto below = [&](std::uint32_t i, int bound) {
+      return ComparePrefix(NameAt(module, t, i), key.data(), depth + 1) < bound;
+    };
+    // The sub-range of names that start with the longer key.
+    std::uint32_t from = lo, to = hi;
+    while (from < to) {
+      const std::uint32_t mid = from + (to - from) / 2;
+      if (below(mid, 0))
+        from = mid + 1;
+      else
+        to = mid;
+    }
+    std::uint32_t past = from;
+    to = hi;
+    while (past < to) {
+      const std::uint32_t mid = past + (to - past) / 2;
+      if (below(mid, 1))
+        past = mid + 1;
+      else
+        to = mid;
+    }
+    const std::uint32_t found = FirstVariant(module, t, name, key, depth + 1, from, past, budget);
+    if (found != kNone) return found;
+  }
+  return kNone;
+}
+
+void* FindInExportTable(const InMemoryModule* module, const pe::Headers& h, const ExportTable& t,
+                        const char* name) {
+  std::string key(std::strlen(name), '\0');
+  int budget = kVariantBudget;
+  const std::uint32_t i = FirstVariant(module, t, name, key, 0, 0, t.nameCount, &budget);
+  if (i == 0xFFFFFFFFu) return nullptr;
+  const std::uint16_t index = pe::Read16(t.ordinals + 2ull * i);
+  if (index >= t.functionCount) return nullptr;
+  const std::uint32_t rva = pe::Read32(t.functions + 4ull * index);
+  if (rva == 0 || rva >= h.sizeOfImage) return nullptr;
+  return module->imageBase + rva;
 }
 
 }  // namespace
@@ -381,42 +501,15 @@ InMemoryModule* LoadModuleFromMemory(const void* image) {
 
 void* FindModuleExport(const InMemoryModule* module, const char* name) {
   const ModulePlatform& platform = Platform();
-  if (module == nullptr || name == nullptr) {
-    platform.setLastError(kErrorProcNotFound);
-    return nullptr;
+  void* found = nullptr;
+  if (module != nullptr && name != nullptr) {
+    const pe::Headers h = MappedHeaders(module);
+    const pe::Directory dir = pe::DirectoryOf(module->ntHeaders, h, pe::kExportDirectory);
+    ExportTable table;
+    if (OpenExportTable(module, h, dir, &table)) found = FindInExportTable(module, h, table, name);
   }
-  const pe::Headers h = MappedHeaders(module);
-  const pe::Directory dir = pe::DirectoryOf(module->ntHeaders, h, pe::kExportDirectory);
-  const std::uint8_t* base = module->imageBase;
-  if (dir.size == 0 || !Readable(module, h, dir.virtualAddress, pe::kExportDirectorySize)) {
-    platform.setLastError(kErrorProcNotFound);
-    return nullptr;
-  }
-  const std::uint8_t* exports = base + dir.virtualAddress;
-  const std::uint32_t functionCount = pe::Read32(exports + pe::kExportNumberOfFunctions);
-  const std::uint32_t nameCount = pe::Read32(exports + pe::kExportNumberOfNames);
-  const std::uint32_t functions = pe::Read32(exports + pe::kExportAddressOfFunctions);
-  const std::uint32_t names = pe::Read32(exports + pe::kExportAddressOfNames);
-  const std::uint32_t ordinals = pe::Read32(exports + pe::kExportAddressOfNameOrdinals);
-  if (functionCount == 0 || nameCount == 0 ||
-      !Readable(module, h, functions, 4ull * functionCount) ||
-      !Readable(module, h, names, 4ull * nameCount) ||
-      !Readable(module, h, ordinals, 2ull * nameCount)) {
-    platform.setLastError(kErrorProcNotFound);
-    return nullptr;
-  }
-  for (std::uint32_t i = 0; i < nameCount; ++i) {
-    const std::uint32_t nameRva = pe::Read32(base + names + 4 * i);
-    if (!ReadableString(module, h, nameRva)) continue;
-    if (!EqualIgnoringCase(reinterpret_cast<const char*>(base + nameRva), name)) continue;
-    const std::uint16_t index = pe::Read16(base + ordinals + 2 * i);
-    if (index >= functionCount) break;
-    const std::uint32_t rva = pe::Read32(base + functions + 4 * index);
-    if (rva == 0 || rva >= h.sizeOfImage) break;
-    return module->imageBase + rva;
-  }
-  platform.setLastError(kErrorProcNotFound);
-  return nullptr;
+  if (found == nullptr) platform.setLastError(kErrorProcNotFound);
+  return found;
 }
 
 int UnloadModule(InMemoryModule* module) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_images.h"
 #include "loader/module_loader.h"
 #include "music/binding.h"
 
@@ -201,6 +202,26 @@ void FailuresAndSmallImages(const Provider& provider, const std::vector<std::uin
   Check(UnloadModule(nullptr) == 0, "UnloadModule(NULL) returns 0");
 }
 
+// A section in the headers' page without read access would take the headers' access
+// with it: refused before anything is mapped. Read-only there, the image loads, and its
+// headers stay readable for the lookup and the unload.
+void HeaderPageSections() {
+  const bool wide = sizeof(void*) == 8;
+  const std::uint32_t raw = 440 - crafted::HeadersEnd(wide);
+  const std::vector<std::uint8_t> noAccess =
+      crafted::OneSectionImage(0x400, raw, crafted::kInitializedData, 0x2000, wide);
+  Check(LoadModuleFromMemory(noAccess.data()) == nullptr && GetLastError() == 193,
+        "a section without read access in the headers' page fails with ERROR_BAD_EXE_FORMAT");
+  const std::vector<std::uint8_t> readOnly = crafted::OneSectionImage(
+      0x400, raw, crafted::kInitializedData | crafted::kRead, 0x2000, wide);
+  InMemoryModule* m = LoadModuleFromMemory(readOnly.data());
+  Check(m != nullptr, "a read-only section in the headers' page maps" + ErrorText(m));
+  if (m == nullptr) return;
+  Check(FindModuleExport(m, "Anything") == nullptr && GetLastError() == 127,
+        "its headers stay readable: a lookup answers 127");
+  UnloadModule(m);
+}
+
 void DriveTheBinding(const Provider& provider) {
   const std::uint8_t music[12] = {'I', 'C', 'E', '!', 0, 0, 0, 12, 0, 0, 0, 40};
   const std::vector<std::uint8_t> stub = ReadFixture("replay_stub");
@@ -262,6 +283,7 @@ int main() {
   MapAtPreferredBase(provider, full);
   MapAtForeignBase(provider, full);
   FailuresAndSmallImages(provider, full);
+  HeaderPageSections();
   DriveTheBinding(provider);
 
   std::printf("%s: %d failed\n", g_failures == 0 ? "PASS" : "FAIL", g_failures);

@@ -153,6 +153,66 @@ TEST(SndhPlayer, BrokenTunesAreStoppedAndFallSilent) {
   }
 }
 
+TEST(SndhPlayer, TunesThatStallThePlayerAreStoppedWithinTheirLimits) {
+  // Each used to keep one render call running for ever (the trap loops spent no
+  // emulated time) or to stay "playing" in silence with PLAY never called again.
+  struct Case {
+    int subtune;
+    SndhStatus status;
+    double limit;  // seconds of emulated time after which the player must give up
+  };
+  const auto tune = LoadTune("hostile");
+  const double tick = 1.0 / 64;
+  for (Case c : {Case{1, SndhStatus::PlayHung, kSndhPlayLimitSeconds + tick},
+                 Case{2, SndhStatus::PlayHung, kSndhPlayLimitSeconds + tick},
+                 Case{3, SndhStatus::IdleTaken, 0.05},
+                 Case{4, SndhStatus::PlayStarved, kSndhStarveLimitSeconds + 3 * tick}}) {
+    SCOPED_TRACE(c.subtune);
+    auto p = Start(tune, c.subtune);
+    Render(*p, c.limit + 0.5);
+    EXPECT_EQ(p->status, c.status) << SndhStatusText(p->status);
+    // Stopped in time: the machine ran no further than the limit and one slice.
+    EXPECT_LE(double(p->st.cpu.cycles), (c.limit + 0.02) * kStCpuHz);
+    auto after = Render(*p, 0.1);
+    for (float v : after) ASSERT_EQ(v, 0.0f);
+    SndhStop(*p);  // returns: EXIT is not run for a tune that failed
+    EXPECT_EQ(p->status, SndhStatus::Stopped);
+  }
+  // PLAY ran once before each stall (subtunes 1, 2) and never for the idle-loop takeover.
+  auto p = Start(tune, 3);
+  Render(*p, 0.5);
+  EXPECT_EQ(Ram32(*p, 0x1000), 0u);
+}
+
+TEST(SndhPlayer, StopRequestEndsARenderWithinOneSlice) {
+  // The request comes from inside the emulation (a YM write hook, at INIT's first
+  // write), the way another thread's request lands in the middle of a render.
+  struct Watch {
+    SndhPlayer* player;
+    int writes = 0;
+    uint64_t asked_at = 0;
+  };
+  auto p = Start(LoadTune("tone"), 1);
+  Watch watch{p.get()};
+  p->st.ym_write_user = &watch;
+  p->st.ym_write_hook = [](void* user, uint64_t cycle, int, uint8_t) {
+    auto& w = *static_cast<Watch*>(user);
+    if (++w.writes == 1) {
+      w.asked_at = cycle;
+      SndhRequestStop(*w.player);
+    }
+  };
+  std::vector<float> out(size_t(10.0 * kYmDefaultSampleRate), 1.0f);
+  SndhRender(*p, out.data(), out.size());
+  ASSERT_GT(watch.asked_at, 0u);
+  EXPECT_LE(double(p->st.cpu.cycles - watch.asked_at), kStCpuHz / 100 + 1000);
+  EXPECT_EQ(out.back(), 0.0f);  // the rest is silence
+  // The machine was left as it was: EXIT still runs.
+  SndhStop(*p);
+  EXPECT_EQ(Ram16(*p, 0x1008), 1);
+  EXPECT_EQ(p->status, SndhStatus::Stopped);
+}
+
 TEST(SndhPlayer, IcePackedTunePlaysLikeTheUnpackedOne) {
   const auto tune = LoadTune("tone");
   std::vector<uint8_t> packed;

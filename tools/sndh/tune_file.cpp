@@ -64,6 +64,8 @@ int ComplainAboutSession(const std::string& path, const ReplaySession& session) 
     case SndhStatus::TooLarge: return Complain(path, "too large", kExitTooLarge);
     case SndhStatus::InitHung: return Complain(path, "the tune's INIT hung", kExitHung);
     case SndhStatus::PlayHung: return Complain(path, "the tune's PLAY hung", kExitHung);
+    case SndhStatus::IdleTaken:
+    case SndhStatus::PlayStarved: return Complain(path, SndhStatusText(status), kExitHung);
     case SndhStatus::Crashed: {
       const TuneFault fault = SessionFault(session);
       char where[96];

@@ -32,7 +32,7 @@ typedef struct SndhTune SndhTune;
 
 typedef enum SndhResult {
   kSndhOk = 0,
-  kSndhBadArgument = -1, /* a null pointer, a rate out of 8000..384000 */
+  kSndhBadArgument = -1, /* a null pointer, a rate out of 8000..192000 */
   kSndhNotSndh = -2,     /* no "SNDH" at offset 12 */
   kSndhBadPacking = -3,  /* ICE! data that does not unpack */
   kSndhTooLarge = -4,    /* does not fit in the emulated machine's memory */

@@ -1,0 +1,94 @@
+// Plays tunes through the replay DLL beside this program and stops each after two
+// seconds: stopVRELMusic must return within one second even for tunes that stall the
+// player, and such a tune must no longer count as playing by then. Arguments: tune
+// files, each followed by '#' and the subtune; '!' after the subtune marks a tune that
+// is expected to keep playing, '?' one whose state after 2 s depends on how fast Wine
+// consumes the sound (its limit lies beyond 2 s of emulated time). Prints one line per check and
+// "PASS: <n> failed".
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "replay_abi.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+std::vector<char> ReadFile(const std::string& path) {
+  std::vector<char> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// An export as the type it is called through (FARPROC goes through void* first).
+template <typename Fn>
+Fn Export(HMODULE dll, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HMODULE dll = LoadLibraryA("vrel_replay.dll");
+  Check(dll != nullptr, "vrel_replay.dll loads");
+  if (!dll) return 1;
+  auto play = Export<replay::PlayMusicMemFn>(dll, replay::kPlayMusicMem);
+  auto stop = Export<replay::StopMusicFn>(dll, replay::kStopMusic);
+  auto info = Export<replay::GetMusicInfoFn>(dll, replay::kGetMusicInfo);
+  Check(play && stop && info, "the exports are found");
+  if (!play || !stop || !info) return 1;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    const char mark = arg.empty() ? 0 : arg.back();
+    const bool keepsPlaying = mark == '!';
+    const bool unknown = mark == '?';
+    if (keepsPlaying || unknown) arg.pop_back();
+    const std::size_t hash = arg.rfind('#');
+    const std::string path = arg.substr(0, hash);
+    const int subtune = hash == std::string::npos ? 1 : std::atoi(arg.c_str() + hash + 1);
+    const std::string name =
+        path.substr(path.find_last_of("\\/") + 1) + " #" + std::to_string(subtune);
+    const std::vector<char> tune = ReadFile(path);
+    Check(!tune.empty(), name + ": read");
+    if (tune.empty()) continue;
+
+    Check(play(tune.data(), std::int32_t(tune.size()), subtune) == 0, name + ": starts");
+    Sleep(2000);
+    const bool playing = info(3) == 1;
+    if (!unknown) {
+      Check(playing == keepsPlaying, name + (keepsPlaying ? ": still plays after 2 s"
+                                                          : ": stopped by the player within 2 s"));
+    }
+    LARGE_INTEGER before, after;
+    QueryPerformanceCounter(&before);
+    stop();
+    QueryPerformanceCounter(&after);
+    const double ms = Milliseconds(before, after);
+    Check(ms < 1000.0, name + ": stopVRELMusic returned after " + std::to_string(int(ms)) + " ms");
+  }
+  FreeLibrary(dll);
+  std::printf("PASS: %d failed\n", g_failures);
+  return g_failures == 0 ? 0 : 1;
+}
