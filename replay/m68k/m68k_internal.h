@@ -93,34 +93,62 @@ inline uint16_t FunctionCode(const M68k& c, bool program) {
 
 [[noreturn]] void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program);
 
+// Plain bus cycles on 24-bit addresses: RAM inside the window directly, the rest through
+// the callbacks.
+inline uint8_t BusRead8(M68k& c, uint32_t a) {
+  if (a < c.bus.ram_read_size) return c.bus.ram[a];
+  return c.bus.read8(c.bus.user, a);
+}
+inline uint16_t BusRead16(M68k& c, uint32_t a) {
+  if (a + 1 < c.bus.ram_read_size) return uint16_t(c.bus.ram[a] << 8 | c.bus.ram[a + 1]);
+  return c.bus.read16(c.bus.user, a);
+}
+inline void BusWrite8(M68k& c, uint32_t a, uint8_t v) {
+  if (a < c.bus.ram_write_size)
+    c.bus.ram[a] = v;
+  else
+    c.bus.write8(c.bus.user, a, v);
+}
+inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
+  if (a + 1 < c.bus.ram_write_size) {
+    c.bus.ram[a] = uint8_t(v >> 8);
+    c.bus.ram[a + 1] = uint8_t(v);
+  } else {
+    c.bus.write16(c.bus.user, a, v);
+  }
+}
+
 inline uint8_t Read8(M68k& c, uint32_t address) {
   c.instr_cycles += 4;
-  return c.bus.read8(c.bus.user, address & kAddressMask);
+  return BusRead8(c, address & kAddressMask);
 }
 inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
-  if (address & 1) RaiseAddressFault(c, address, true, program);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, true, program);
   c.instr_cycles += 4;
-  return c.bus.read16(c.bus.user, address & kAddressMask);
+  return BusRead16(c, address & kAddressMask);
 }
 inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
   uint32_t hi = Read16(c, address, program);
   c.instr_cycles += 4;
-  return (hi << 16) | c.bus.read16(c.bus.user, (address + 2) & kAddressMask);
+  return (hi << 16) | BusRead16(c, (address + 2) & kAddressMask);
 }
 inline void Write8(M68k& c, uint32_t address, uint32_t v) {
   c.instr_cycles += 4;
-  c.bus.write8(c.bus.user, address & kAddressMask, uint8_t(v));
+  BusWrite8(c, address & kAddressMask, uint8_t(v));
 }
 inline void Write16(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) RaiseAddressFault(c, address, false, false);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 4;
-  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v));
+  BusWrite16(c, address & kAddressMask, uint16_t(v));
 }
 inline void Write32(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) RaiseAddressFault(c, address, false, false);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 8;
-  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v >> 16));
-  c.bus.write16(c.bus.user, (address + 2) & kAddressMask, uint16_t(v));
+  BusWrite16(c, address & kAddressMask, uint16_t(v >> 16));
+  BusWrite16(c, (address + 2) & kAddressMask, uint16_t(v));
 }
 
 template <int S>

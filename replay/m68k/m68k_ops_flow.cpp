@@ -20,7 +20,7 @@ void OpBcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
-  if (word) disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  if (word) disp = Sext16(BusRead16(c, c.pc & kAddressMask));
   int cc = (op >> 8) & 15;
   if (cc == 0 || Condition(c, cc)) {
     c.instr_cycles = 6;
@@ -37,7 +37,7 @@ void OpBsr(M68k& c, uint32_t op) {
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
   if (word) {
-    disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+    disp = Sext16(BusRead16(c, c.pc & kAddressMask));
     c.pc += 2;
   }
   c.instr_cycles = 6;
@@ -48,7 +48,7 @@ void OpBsr(M68k& c, uint32_t op) {
 
 void OpDbcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  uint32_t disp = Sext16(BusRead16(c, c.pc & kAddressMask));
   if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
     c.instr_cycles = 12;
@@ -135,6 +135,7 @@ void OpStop(M68k& c, uint32_t) {
   uint16_t sr = Fetch16(c);
   SetSr(c, sr);
   c.stopped = true;
+  c.events = true;
   c.instr_cycles = 4;
 }
 
