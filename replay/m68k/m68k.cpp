@@ -24,6 +24,11 @@ void SetSr(M68k& c, uint16_t value) {
   c.events = true;
 }
 
+uint8_t CallRead8(M68k& c, uint32_t a) { return c.bus.read8(c.bus.user, a); }
+uint16_t CallRead16(M68k& c, uint32_t a) { return c.bus.read16(c.bus.user, a); }
+void CallWrite8(M68k& c, uint32_t a, uint8_t v) { c.bus.write8(c.bus.user, a, v); }
+void CallWrite16(M68k& c, uint32_t a, uint16_t v) { c.bus.write16(c.bus.user, a, v); }
+
 void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program) {
   c.fault_address = address;
   c.fault_status = uint16_t((read ? 0x10 : 0) | FunctionCode(c, program));

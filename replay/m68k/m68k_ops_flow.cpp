@@ -157,10 +157,10 @@ void OpTas(M68k& c, uint32_t op) {
 }  // namespace
 
 void RegisterFlow(DecodeTable& t) {
-  AddPattern(t, "0110 cccc dddd dddd", OpBcc);
+  AddPatternPerCondition<OpBcc>(t, "0110 cccc dddd dddd");
   AddPattern(t, "0110 0001 dddd dddd", OpBsr);
-  AddPattern(t, "0101 cccc 1100 1rrr", OpDbcc);
-  AddPattern(t, "0101 cccc 11 mmmrrr", OpScc, EA_DATA_ALT);
+  AddPatternPerCondition<OpDbcc>(t, "0101 cccc 1100 1rrr");
+  AddPatternPerCondition<OpScc>(t, "0101 cccc 11 mmmrrr", EA_DATA_ALT);
   AddPattern(t, "0100 1110 11 mmmrrr", OpJmp, EA_CONTROL);
   AddPattern(t, "0100 1110 10 mmmrrr", OpJsr, EA_CONTROL);
   AddPattern(t, "0100 1110 0111 0101", OpRts);

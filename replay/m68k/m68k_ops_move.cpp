@@ -267,11 +267,11 @@ void OpLogicToSr(M68k& c, uint32_t) {
 }  // namespace
 
 void RegisterMove(DecodeTable& t) {
-  AddPattern(t, "0001 rrrm mm mmmrrr", OpMove<1>, EA_DATA, EA_DATA_ALT);
-  AddPattern(t, "0011 rrrm mm mmmrrr", OpMove<2>, EA_ALL, EA_DATA_ALT);
-  AddPattern(t, "0010 rrrm mm mmmrrr", OpMove<4>, EA_ALL, EA_DATA_ALT);
-  AddPattern(t, "0011 aaa0 01 mmmrrr", OpMovea<2>, EA_ALL);
-  AddPattern(t, "0010 aaa0 01 mmmrrr", OpMovea<4>, EA_ALL);
+  AddMovePattern<OpMove<1>>(t, "0001 rrrm mm mmmrrr", EA_DATA, EA_DATA_ALT);
+  AddMovePattern<OpMove<2>>(t, "0011 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
+  AddMovePattern<OpMove<4>>(t, "0010 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
+  AddPatternPerMode<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpMovea<4>>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
   AddPattern(t, "0111 ddd0 dddd dddd", OpMoveq);
   AddPattern(t, "0100 1000 10 mmmrrr", OpMovemToMemory<2>, EA_CONTROL_ALT | EA_PREDEC);
   AddPattern(t, "0100 1000 11 mmmrrr", OpMovemToMemory<4>, EA_CONTROL_ALT | EA_PREDEC);
@@ -281,7 +281,7 @@ void RegisterMove(DecodeTable& t) {
   AddPattern(t, "0000 ddd1 01 001aaa", OpMovep<4>);
   AddPattern(t, "0000 ddd1 10 001aaa", OpMovep<2>);
   AddPattern(t, "0000 ddd1 11 001aaa", OpMovep<4>);
-  AddPattern(t, "0100 aaa1 11 mmmrrr", OpLea, EA_CONTROL);
+  AddPatternPerMode<OpLea>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
   AddPattern(t, "0100 1000 01 mmmrrr", OpPea, EA_CONTROL);
   AddPattern(t, "1100 xxx1 0100 0yyy", OpExgDd);
   AddPattern(t, "1100 xxx1 0100 1yyy", OpExgAa);
