@@ -1,6 +1,8 @@
 // The 68000's outer loop: reset, instruction dispatch, interrupts, trace and exceptions.
 #include "m68k.h"
 
+#include <algorithm>
+
 #include "m68k_internal.h"
 
 using namespace m68k;
@@ -147,6 +149,10 @@ static void RunOne(M68k& c, const DecodeTable& table) {
   if (tracing && !c.trace_cancelled) c.trace_pending = true;
 }
 
+// The longest stretch the handlers run among themselves: every instruction takes at
+// least 4 cycles, so a build without tail calls nests at most 256 calls.
+constexpr uint64_t kChainCycles = 1024;
+
 static bool Idle(const M68k& c) {
   return c.halted || (c.stopped && !c.trace_pending && !PendingInterrupt(c));
 }
@@ -191,6 +197,7 @@ int M68kStep(M68k& cpu) {
     return 4;
   }
   cpu.events = true;
+  cpu.chain_end = 0;
   try {
     RunOne(cpu, GetDecodeTable());
   } catch (const AddressFault&) {
@@ -219,6 +226,8 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
             continue;
           }
         }
+        // The handlers may run further instructions (ContinueRun) up to chain_end.
+        cpu.chain_end = std::min(end, cpu.cycles + kChainCycles);
         RunInstruction(cpu, table);
         cpu.cycles += uint64_t(cpu.instr_cycles);
       }
@@ -227,6 +236,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
       cpu.cycles += uint64_t(cpu.instr_cycles);
     }
   }
+  cpu.chain_end = 0;
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
   if (cpu.cycles < end) cpu.cycles = end;

@@ -71,6 +71,9 @@ struct M68k {
   int fault_cycles = 0;          // extra cycles an address error would take
   int instr_cycles = 0;          // cycles of the current instruction so far
   bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
+  // Inside M68kExecute: the hot handlers start the next instruction themselves while
+  // the cycle count is below this and `events` is clear (0 elsewhere: no chaining).
+  uint64_t chain_end = 0;
 };
 
 // Zeroes the state and attaches the bus. The processor still needs M68kReset.

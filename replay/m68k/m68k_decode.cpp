@@ -53,9 +53,12 @@ static std::unique_ptr<DecodeTable> BuildTable() {
   return table;
 }
 
+const DecodeTable* decode_table = nullptr;
+
 // Built once, on first use, and read-only afterwards.
 const DecodeTable& GetDecodeTable() {
   static const std::unique_ptr<DecodeTable> table = BuildTable();
+  decode_table = table.get();
   return *table;
 }
 

@@ -55,6 +55,31 @@ constexpr unsigned kNoEa = ~0u;
 void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea = kNoEa,
                 unsigned ea2 = kNoEa, uint16_t only_mask = 0, uint16_t only_bits = 0);
 
+// Threaded dispatch: after a hot handler the next instruction starts right there, as a
+// tail call, while the budget allows and nothing needs the main loop's checks. The
+// budget is cut into short stretches so that a build without tail calls keeps a
+// shallow stack.
+extern const DecodeTable* decode_table;
+inline uint16_t Fetch16(M68k& c);
+inline void ContinueRun(M68k& c) {
+  const uint64_t next = c.cycles + uint64_t(c.instr_cycles);
+  if (next >= c.chain_end || c.events) return;
+  c.cycles = next;
+  c.instr_cycles = 0;
+  c.instr_pc = c.pc;
+  const uint16_t op = Fetch16(c);
+  c.ir = op;
+  c.fault_cycles = 0;
+  decode_table->handler[op](c, op);
+}
+
+// A handler followed by the threaded dispatch of the next instruction.
+template <Handler H>
+void Chained(M68k& c, uint32_t op) {
+  H(c, op);
+  ContinueRun(c);
+}
+
 // A handler compiled for one mode field (bits 5..3) and, when DM >= 0, one destination
 // mode field (bits 8..6): the compiler is told their values, so the operand helpers'
 // mode switches fold away in each copy.
@@ -63,6 +88,7 @@ template <Handler H, int M, int DM>
   if (int((op >> 3) & 7) != M) __builtin_unreachable();
   if (DM >= 0 && int((op >> 6) & 7) != DM) __builtin_unreachable();
   H(c, op);
+  ContinueRun(c);
 }
 
 // The EA class bits of one mode field value (mode 7 covers five of them).
@@ -85,6 +111,7 @@ template <Handler H, int CC>
 [[gnu::flatten]] void ForCondition(M68k& c, uint32_t op) {
   if (int((op >> 8) & 15) != CC) __builtin_unreachable();
   H(c, op);
+  ContinueRun(c);
 }
 
 // AddPattern with one specialised copy of H per condition code.

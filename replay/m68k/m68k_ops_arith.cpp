@@ -429,15 +429,15 @@ void RegisterArith(DecodeTable& t) {
   AddPatternPerMode<OpQuick<Alu::Sub, 2>>(t, "0101 qqq1 01 mmmrrr", EA_ALTERABLE);
   AddPatternPerMode<OpQuick<Alu::Sub, 4>>(t, "0101 qqq1 10 mmmrrr", EA_ALTERABLE);
   // ADDX SUBX CMPM
-  AddPattern(t, "1101 xxx1 00 00myyy", OpExtended<Alu::Add, 1>);
-  AddPattern(t, "1101 xxx1 01 00myyy", OpExtended<Alu::Add, 2>);
-  AddPattern(t, "1101 xxx1 10 00myyy", OpExtended<Alu::Add, 4>);
-  AddPattern(t, "1001 xxx1 00 00myyy", OpExtended<Alu::Sub, 1>);
-  AddPattern(t, "1001 xxx1 01 00myyy", OpExtended<Alu::Sub, 2>);
-  AddPattern(t, "1001 xxx1 10 00myyy", OpExtended<Alu::Sub, 4>);
-  AddPattern(t, "1011 xxx1 00 001yyy", OpCmpm<1>);
-  AddPattern(t, "1011 xxx1 01 001yyy", OpCmpm<2>);
-  AddPattern(t, "1011 xxx1 10 001yyy", OpCmpm<4>);
+  AddPattern(t, "1101 xxx1 00 00myyy", Chained<OpExtended<Alu::Add, 1>>);
+  AddPattern(t, "1101 xxx1 01 00myyy", Chained<OpExtended<Alu::Add, 2>>);
+  AddPattern(t, "1101 xxx1 10 00myyy", Chained<OpExtended<Alu::Add, 4>>);
+  AddPattern(t, "1001 xxx1 00 00myyy", Chained<OpExtended<Alu::Sub, 1>>);
+  AddPattern(t, "1001 xxx1 01 00myyy", Chained<OpExtended<Alu::Sub, 2>>);
+  AddPattern(t, "1001 xxx1 10 00myyy", Chained<OpExtended<Alu::Sub, 4>>);
+  AddPattern(t, "1011 xxx1 00 001yyy", Chained<OpCmpm<1>>);
+  AddPattern(t, "1011 xxx1 01 001yyy", Chained<OpCmpm<2>>);
+  AddPattern(t, "1011 xxx1 10 001yyy", Chained<OpCmpm<4>>);
   // NEGX CLR NEG NOT TST
   AddPatternPerMode<OpUnary<Unary::Negx, 1>>(t, "0100 0000 00 mmmrrr", EA_DATA_ALT);
   AddPatternPerMode<OpUnary<Unary::Negx, 2>>(t, "0100 0000 01 mmmrrr", EA_DATA_ALT);
@@ -455,15 +455,15 @@ void RegisterArith(DecodeTable& t) {
   AddPatternPerMode<OpTst<2>>(t, "0100 1010 01 mmmrrr", EA_DATA_ALT);
   AddPatternPerMode<OpTst<4>>(t, "0100 1010 10 mmmrrr", EA_DATA_ALT);
   // Multiply, divide
-  AddPattern(t, "1100 ddd0 11 mmmrrr", OpMul<false>, EA_DATA);
-  AddPattern(t, "1100 ddd1 11 mmmrrr", OpMul<true>, EA_DATA);
-  AddPattern(t, "1000 ddd0 11 mmmrrr", OpDivu, EA_DATA);
-  AddPattern(t, "1000 ddd1 11 mmmrrr", OpDivs, EA_DATA);
+  AddPatternPerMode<OpMul<false>>(t, "1100 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpMul<true>>(t, "1100 ddd1 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpDivu>(t, "1000 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpDivs>(t, "1000 ddd1 11 mmmrrr", EA_DATA);
   // Decimal
-  AddPattern(t, "1100 xxx1 0000 myyy", OpBcd<true>);
-  AddPattern(t, "1000 xxx1 0000 myyy", OpBcd<false>);
-  AddPattern(t, "0100 1000 00 mmmrrr", OpNbcd, EA_DATA_ALT);
-  AddPattern(t, "0100 ddd1 10 mmmrrr", OpChk, EA_DATA);
+  AddPattern(t, "1100 xxx1 0000 myyy", Chained<OpBcd<true>>);
+  AddPattern(t, "1000 xxx1 0000 myyy", Chained<OpBcd<false>>);
+  AddPatternPerMode<OpNbcd>(t, "0100 1000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpChk>(t, "0100 ddd1 10 mmmrrr", EA_DATA);
 }
 
 }  // namespace m68k
