@@ -3,6 +3,8 @@
 // enlarged letter is blacked out with a white-keyed blit (the letter's white
 // keeps the gradient), and the band goes onto the screen with black as the key,
 // so the screen keeps whatever lies around the letters.
+#include <vector>
+
 #include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "pixels/drawing_helpers.h"
@@ -31,15 +33,48 @@ void PaintGradientOntoBand(Canvas band) {
   DrawImage(band, kImageBigGradient, 0, GradientScrollY);
 }
 
+// Enlarged letters, kept while they cross the band: a cell always enlarges to the same
+// pixels, and the smoothing enlargement is what a frame would otherwise spend most on.
+// At most three letters show at once; a few more slots keep doubled letters cheap.
+struct EnlargedLetter {
+  int cell = -1;
+  unsigned last_used = 0;
+  std::vector<Colour> pixels;
+};
+constexpr int kEnlargedSlots = 6;
+EnlargedLetter enlarged[kEnlargedSlots];
+unsigned enlarge_clock = 0;
+
+Canvas EnlargedCell(int k) {
+  ++enlarge_clock;
+  EnlargedLetter* slot = &enlarged[0];
+  for (EnlargedLetter& e : enlarged) {
+    if (e.cell == k) {
+      slot = &e;
+      break;
+    }
+    if (e.last_used < slot->last_used) slot = &e;
+  }
+  if (slot->cell != k) {
+    CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
+    ResizeImage(kImageBigCell, kLetterSize, kLetterSize);
+    const Image* cell = FindImage(kImageBigCell);
+    if (cell == nullptr || cell->width != kLetterSize || cell->height != kLetterSize)
+      return Canvas{};
+    slot->pixels = cell->pixels;
+    slot->cell = k;
+  }
+  slot->last_used = enlarge_clock;
+  return Canvas{slot->pixels.data(), kLetterSize, kLetterSize, kLetterSize};
+}
+
 void CutLettersIntoBand(Canvas band) {
   for (int i = 1; i <= kLettersPerFrame; ++i) {
     const int x = BigScrollX + kLetterSize * i;
     // A letter wholly off the band would change nothing; skip its enlargement.
     if (x >= band.width || x + kLetterSize <= 0) continue;
     const int k = BigFontCell(TextCharAt(BigText, BigTextIndex + i));
-    CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
-    ResizeImage(kImageBigCell, kLetterSize, kLetterSize);
-    BlitColorKeyed(band, kImageBigCell, x, 0, kWhite);
+    BlitCanvasColorKeyed(band, EnlargedCell(k), x, 0, kWhite);
   }
 }
 
@@ -56,6 +91,10 @@ void ScrollBigText() {
 }
 
 }  // namespace
+
+void ForgetEnlargedLetters() {
+  for (EnlargedLetter& e : enlarged) e = EnlargedLetter{};
+}
 
 void DrawBigLetterScroller() {
   const Canvas band = ImageCanvas(kImageBigBand);
