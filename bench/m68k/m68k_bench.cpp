@@ -86,6 +86,9 @@ void BM_M68kCyclesPerSecond(benchmark::State& state) {
       benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
   state.counters["instructions_per_second"] =
       benchmark::Counter(double(cycles) * instructions_per_cycle, benchmark::Counter::kIsRate);
+  state.counters["ns_per_instruction"] =
+      benchmark::Counter(double(cycles) * instructions_per_cycle,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["times_8MHz_ST"] =
       benchmark::Counter(double(cycles) / 8021247.0, benchmark::Counter::kIsRate);
 }
