@@ -1,5 +1,5 @@
 // The big-letter scroller: 320x320 letters cut out of a colour gradient that
-// moves upward. Each row of the 640x320 band takes the gradient's row, the area
+// moves upward. Each row of the 640x320 work band takes the gradient's row, the area
 // around each enlarged letter is blacked out with a white-keyed copy (the letter's
 // white keeps the gradient), and the row goes onto the screen with black as the
 // key, so the screen keeps whatever lies around the letters.
@@ -81,19 +81,20 @@ int PlaceLetters(int band_width, PlacedLetter* placed) {
   return n;
 }
 
-// The band one row at a time, in a buffer that stays in cache, straight onto the
-// screen: the same pixels as painting the whole band first, a fraction of the traffic.
-void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, int letters) {
+// The band one row at a time, each row onto the screen while it is still in cache:
+// the same pixels as painting the whole band first, with half the memory traffic.
+void DrawBandRows(Canvas screen, Canvas band, Canvas gradient, const PlacedLetter* placed,
+                  int letters) {
   const ClipResult c = ClipRect(screen.width, screen.height, 0, ScreenYOffset + kBandTopRow,
                                 kBandWidth, kBandHeight);
   if (c.Empty()) return;
-  Colour row_pixels[kBandWidth];
   const Colour white = kWhite & 0xFFFFFF, black = kBlack & 0xFFFFFF;
   for (int row = 0; row < c.height; ++row) {
     const int band_row = c.srcY + row;
     // The gradient's two copies at GradientScrollY - height and GradientScrollY.
     int g = band_row - (GradientScrollY - kGradientHeight);
     if (g >= kGradientHeight) g = band_row - GradientScrollY;
+    Colour* row_pixels = band.Row(band_row);
     std::copy_n(gradient.Row(g), kBandWidth, row_pixels);
     for (int i = 0; i < letters; ++i) {
       const Canvas& cell = placed[i].cell;
@@ -135,9 +136,10 @@ void DrawBigLetterScroller() {
   const int letters = PlaceLetters(kBandWidth, placed);
   ScrollBigText();
   const Canvas gradient = ImageCanvas(kImageBigGradient);
-  // The row buffer path assumes the band and gradient of SetUpEffects.
+  const Canvas band = ImageCanvas(kImageBigBand);
+  // The row by row path assumes the band and gradient of SetUpEffects.
   if (gradient.width == kBandWidth && gradient.height == kGradientHeight &&
-      ImageWidth(kImageBigBand) == kBandWidth && ImageHeight(kImageBigBand) == kBandHeight)
-    DrawBandRows(ScreenCanvas(), gradient, placed, letters);
+      band.width == kBandWidth && band.height == kBandHeight)
+    DrawBandRows(ScreenCanvas(), band, gradient, placed, letters);
   FreeImage(kImageBigCell);
 }
