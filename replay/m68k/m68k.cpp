@@ -1,6 +1,8 @@
 // The 68000's outer loop: reset, instruction dispatch, interrupts, trace and exceptions.
 #include "m68k.h"
 
+#include <algorithm>
+
 #include "m68k_internal.h"
 
 using namespace m68k;
@@ -21,7 +23,13 @@ void SetSr(M68k& c, uint16_t value) {
     }
   }
   c.sr = value;
+  c.events = true;
 }
+
+uint8_t CallRead8(M68k& c, uint32_t a) { return c.bus.read8(c.bus.user, a); }
+uint16_t CallRead16(M68k& c, uint32_t a) { return c.bus.read16(c.bus.user, a); }
+void CallWrite8(M68k& c, uint32_t a, uint8_t v) { c.bus.write8(c.bus.user, a, v); }
+void CallWrite16(M68k& c, uint32_t a, uint16_t v) { c.bus.write16(c.bus.user, a, v); }
 
 void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program) {
   c.fault_address = address;
@@ -38,8 +46,8 @@ static uint16_t EnterSupervisor(M68k& c) {
 
 static uint32_t ReadVector(M68k& c, int vector) {
   uint32_t address = uint32_t(vector) * 4;
-  uint32_t hi = c.bus.read16(c.bus.user, address & kAddressMask);
-  return (hi << 16) | c.bus.read16(c.bus.user, (address + 2) & kAddressMask);
+  uint32_t hi = BusRead16(c, address & kAddressMask);
+  return (hi << 16) | BusRead16(c, (address + 2) & kAddressMask);
 }
 
 // Loads the handler address; an odd one faults on its first prefetch.
@@ -79,6 +87,7 @@ static void AddressError(M68k& c) {
     EnterHandler(c, M68K_VEC_ADDRESS_ERROR);
   } catch (const AddressFault&) {
     c.halted = true;
+    c.events = true;
   }
   c.instr_cycles = cycles;
 }
@@ -140,8 +149,28 @@ static void RunOne(M68k& c, const DecodeTable& table) {
   if (tracing && !c.trace_cancelled) c.trace_pending = true;
 }
 
+// The longest stretch the handlers run among themselves: every instruction takes at
+// least 4 cycles, so a build without tail calls nests at most 256 calls.
+constexpr uint64_t kChainCycles = 1024;
+
 static bool Idle(const M68k& c) {
   return c.halted || (c.stopped && !c.trace_pending && !PendingInterrupt(c));
+}
+
+// Whether the next unit of work may be anything but a plain untraced instruction.
+static bool NeedsChecks(const M68k& c) {
+  return c.trace_pending || c.stopped || c.halted || (c.sr & M68K_T) || PendingInterrupt(c);
+}
+
+// One instruction without trace, interrupt or wait: what RunOne does when NeedsChecks
+// says false.
+static inline void RunInstruction(M68k& c, const DecodeTable& table) {
+  c.instr_cycles = 0;
+  c.instr_pc = c.pc;
+  uint16_t op = Fetch16(c);
+  c.ir = op;
+  c.fault_cycles = 0;
+  table.handler[op](c, op);
 }
 
 void M68kInit(M68k& cpu, const M68kBus& bus) {
@@ -167,6 +196,8 @@ int M68kStep(M68k& cpu) {
     cpu.cycles += 4;
     return 4;
   }
+  cpu.events = true;
+  cpu.chain_end = 0;
   try {
     RunOne(cpu, GetDecodeTable());
   } catch (const AddressFault&) {
@@ -180,12 +211,24 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   const DecodeTable& table = GetDecodeTable();
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
+  cpu.events = true;
   // The handler sits outside the instruction loop so that entering it costs nothing
   // per instruction (it is not free with set-jump/long-jump exception models).
   while (cpu.cycles < end && !Idle(cpu)) {
     try {
-      while (cpu.cycles < end && !Idle(cpu)) {
-        RunOne(cpu, table);
+      while (cpu.cycles < end) {
+        if (cpu.events) [[unlikely]] {
+          cpu.events = NeedsChecks(cpu);
+          if (cpu.events) {
+            if (Idle(cpu)) break;
+            RunOne(cpu, table);
+            cpu.cycles += uint64_t(cpu.instr_cycles);
+            continue;
+          }
+        }
+        // The handlers may run further instructions (ContinueRun) up to chain_end.
+        cpu.chain_end = std::min(end, cpu.cycles + kChainCycles);
+        RunInstruction(cpu, table);
         cpu.cycles += uint64_t(cpu.instr_cycles);
       }
     } catch (const AddressFault&) {
@@ -193,6 +236,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
       cpu.cycles += uint64_t(cpu.instr_cycles);
     }
   }
+  cpu.chain_end = 0;
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
   if (cpu.cycles < end) cpu.cycles = end;
@@ -203,6 +247,7 @@ void M68kSetIrq(M68k& cpu, int level) {
   level = level < 0 ? 0 : level > 7 ? 7 : level;
   if (level == 7 && cpu.irq_level != 7) cpu.nmi_latched = true;
   cpu.irq_level = level;
+  cpu.events = true;
 }
 
 uint32_t M68kGetUsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.usp : cpu.a[7]; }

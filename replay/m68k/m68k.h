@@ -19,6 +19,13 @@ struct M68kBus {
   int (*acknowledge)(void* user, int level) = nullptr;
   // The RESET instruction pulses the reset line of the devices. Optional.
   void (*reset_devices)(void* user) = nullptr;
+  // Optional direct window on plain RAM at address 0 (bytes in the 68000's big-endian
+  // order): reads and instruction fetches below ram_read_size and writes below
+  // ram_write_size go straight to `ram`, without a call. The callbacks must still answer for
+  // every address, RAM included, and give the same bytes.
+  uint8_t* ram = nullptr;
+  uint32_t ram_read_size = 0;
+  uint32_t ram_write_size = 0;
 };
 
 // Status register bits.
@@ -47,6 +54,10 @@ struct M68k {
   bool stopped = false;        // STOP: waiting for an interrupt or trace
   bool halted = false;         // double fault: only a reset restarts the processor
   bool trace_pending = false;  // the last instruction ran with T set
+  // Set whenever SR, the interrupt inputs, STOP or a halt may have changed: the loop
+  // then looks for trace, interrupts and waits; otherwise it only runs instructions.
+  // M68kExecute and M68kStep set it on entry, so a caller may write the fields above.
+  bool events = true;
 
   uint64_t cycles = 0;  // clock cycles executed since init
 
@@ -60,6 +71,9 @@ struct M68k {
   int fault_cycles = 0;          // extra cycles an address error would take
   int instr_cycles = 0;          // cycles of the current instruction so far
   bool trace_cancelled = false;  // an illegal or privileged opcode does not trace
+  // Inside M68kExecute: the hot handlers start the next instruction themselves while
+  // the cycle count is below this and `events` is clear (0 elsewhere: no chaining).
+  uint64_t chain_end = 0;
 };
 
 // Zeroes the state and attaches the bus. The processor still needs M68kReset.

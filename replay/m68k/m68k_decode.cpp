@@ -21,8 +21,8 @@ static bool EaAllowed(unsigned allowed, unsigned mode, unsigned reg) {
   return (allowed >> i) & 1;
 }
 
-void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea,
-                unsigned ea2) {
+void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea, unsigned ea2,
+                uint16_t only_mask, uint16_t only_bits) {
   uint16_t fixed_mask = 0, fixed_bits = 0;
   int bit = 15;
   for (const char* p = pattern; *p && bit >= 0; ++p) {
@@ -34,7 +34,7 @@ void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsign
     --bit;
   }
   for (uint32_t op = 0; op < 65536; ++op) {
-    if ((op & fixed_mask) != fixed_bits) continue;
+    if ((op & fixed_mask) != fixed_bits || (op & only_mask) != only_bits) continue;
     if (ea != kNoEa && !EaAllowed(ea, (op >> 3) & 7, op & 7)) continue;
     if (ea2 != kNoEa && !EaAllowed(ea2, (op >> 6) & 7, (op >> 9) & 7)) continue;
     table.handler[op] = handler;
@@ -53,9 +53,12 @@ static std::unique_ptr<DecodeTable> BuildTable() {
   return table;
 }
 
+const DecodeTable* decode_table = nullptr;
+
 // Built once, on first use, and read-only afterwards.
 const DecodeTable& GetDecodeTable() {
   static const std::unique_ptr<DecodeTable> table = BuildTable();
+  decode_table = table.get();
   return *table;
 }
 

@@ -2,6 +2,10 @@
 // effective addresses, condition codes and the decoder table. Internal to replay_m68k.
 #pragma once
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
 #include "m68k.h"
 
 namespace m68k {
@@ -47,8 +51,98 @@ enum : unsigned {
 // register/mode pair (MOVE's destination) in `ea2`. Later registrations win.
 // kNoEa means the pattern has no such field.
 constexpr unsigned kNoEa = ~0u;
+// Only opcodes with (op & only_mask) == only_bits are registered.
 void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea = kNoEa,
-                unsigned ea2 = kNoEa);
+                unsigned ea2 = kNoEa, uint16_t only_mask = 0, uint16_t only_bits = 0);
+
+// Threaded dispatch: after a hot handler the next instruction starts right there, as a
+// tail call, while the budget allows and nothing needs the main loop's checks. The
+// budget is cut into short stretches so that a build without tail calls keeps a
+// shallow stack.
+extern const DecodeTable* decode_table;
+inline uint16_t Fetch16(M68k& c);
+inline void ContinueRun(M68k& c) {
+  const uint64_t next = c.cycles + uint64_t(c.instr_cycles);
+  if (next >= c.chain_end || c.events) return;
+  c.cycles = next;
+  c.instr_cycles = 0;
+  c.instr_pc = c.pc;
+  const uint16_t op = Fetch16(c);
+  c.ir = op;
+  c.fault_cycles = 0;
+  decode_table->handler[op](c, op);
+}
+
+// A handler followed by the threaded dispatch of the next instruction.
+template <Handler H>
+void Chained(M68k& c, uint32_t op) {
+  H(c, op);
+  ContinueRun(c);
+}
+
+// A handler compiled for one mode field (bits 5..3) and, when DM >= 0, one destination
+// mode field (bits 8..6): the compiler is told their values, so the operand helpers'
+// mode switches fold away in each copy.
+template <Handler H, int M, int DM>
+[[gnu::flatten]] void ForModes(M68k& c, uint32_t op) {
+  if (int((op >> 3) & 7) != M) __builtin_unreachable();
+  if (DM >= 0 && int((op >> 6) & 7) != DM) __builtin_unreachable();
+  H(c, op);
+  ContinueRun(c);
+}
+
+// The EA class bits of one mode field value (mode 7 covers five of them).
+constexpr unsigned ModeBits(int mode) { return mode < 7 ? 1u << mode : 0x1Fu << 7; }
+
+// AddPattern with one specialised copy of H per mode in `ea`.
+template <Handler H, int... M>
+void AddPatternPerModeOf(DecodeTable& table, const char* pattern, unsigned ea,
+                         std::integer_sequence<int, M...>) {
+  ((ea & ModeBits(M) ? AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)) : void()),
+   ...);
+}
+template <Handler H>
+void AddPatternPerMode(DecodeTable& table, const char* pattern, unsigned ea) {
+  AddPatternPerModeOf<H>(table, pattern, ea, std::make_integer_sequence<int, 8>{});
+}
+
+// A handler compiled for one condition code (bits 11..8) of Bcc, DBcc or Scc.
+template <Handler H, int CC>
+[[gnu::flatten]] void ForCondition(M68k& c, uint32_t op) {
+  if (int((op >> 8) & 15) != CC) __builtin_unreachable();
+  H(c, op);
+  ContinueRun(c);
+}
+
+// AddPattern with one specialised copy of H per condition code.
+template <Handler H, int... CC>
+void AddPatternPerConditionOf(DecodeTable& table, const char* pattern, unsigned ea,
+                              std::integer_sequence<int, CC...>) {
+  (AddPattern(table, pattern, ForCondition<H, CC>, ea, kNoEa, 0x0F00, uint16_t(CC << 8)), ...);
+}
+template <Handler H>
+void AddPatternPerCondition(DecodeTable& table, const char* pattern, unsigned ea = kNoEa) {
+  AddPatternPerConditionOf<H>(table, pattern, ea, std::make_integer_sequence<int, 16>{});
+}
+
+// The same for MOVE: one copy per source mode and destination mode pair.
+template <Handler H, int DM, int... M>
+void AddMovePatternFor(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2,
+                       std::integer_sequence<int, M...>) {
+  ((ea & ModeBits(M) && ea2 & ModeBits(DM)
+        ? AddPattern(table, pattern, ForModes<H, M, DM>, ea & ModeBits(M), ea2 & ModeBits(DM))
+        : void()),
+   ...);
+}
+template <Handler H, int... DM>
+void AddMovePatternOf(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2,
+                      std::integer_sequence<int, DM...>) {
+  (AddMovePatternFor<H, DM>(table, pattern, ea, ea2, std::make_integer_sequence<int, 8>{}), ...);
+}
+template <Handler H>
+void AddMovePattern(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2) {
+  AddMovePatternOf<H>(table, pattern, ea, ea2, std::make_integer_sequence<int, 8>{});
+}
 
 void RegisterArith(DecodeTable& table);
 void RegisterMove(DecodeTable& table);
@@ -93,34 +187,92 @@ inline uint16_t FunctionCode(const M68k& c, bool program) {
 
 [[noreturn]] void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program);
 
+// Plain bus cycles on 24-bit addresses: RAM inside the window directly, the rest through
+// the callbacks.
+// A big-endian word of RAM as one load.
+inline uint16_t LoadBig16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  return v;
+}
+inline void StoreBig16(uint8_t* p, uint16_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  std::memcpy(p, &v, 2);
+}
+
+// Accesses outside the RAM window, kept out of line so that the handlers' fast paths
+// stay small.
+uint8_t CallRead8(M68k& c, uint32_t a);
+uint16_t CallRead16(M68k& c, uint32_t a);
+void CallWrite8(M68k& c, uint32_t a, uint8_t v);
+void CallWrite16(M68k& c, uint32_t a, uint16_t v);
+
+inline uint8_t BusRead8(M68k& c, uint32_t a) {
+  if (a < c.bus.ram_read_size) [[likely]]
+    return c.bus.ram[a];
+  return CallRead8(c, a);
+}
+inline uint16_t BusRead16(M68k& c, uint32_t a) {
+  if (a + 1 < c.bus.ram_read_size) [[likely]]
+    return LoadBig16(c.bus.ram + a);
+  return CallRead16(c, a);
+}
+inline void BusWrite8(M68k& c, uint32_t a, uint8_t v) {
+  if (a < c.bus.ram_write_size) [[likely]]
+    c.bus.ram[a] = v;
+  else
+    CallWrite8(c, a, v);
+}
+inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
+  if (a + 1 < c.bus.ram_write_size) [[likely]]
+    StoreBig16(c.bus.ram + a, v);
+  else
+    CallWrite16(c, a, v);
+}
+
 inline uint8_t Read8(M68k& c, uint32_t address) {
   c.instr_cycles += 4;
-  return c.bus.read8(c.bus.user, address & kAddressMask);
+  return BusRead8(c, address & kAddressMask);
 }
 inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
-  if (address & 1) RaiseAddressFault(c, address, true, program);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, true, program);
   c.instr_cycles += 4;
-  return c.bus.read16(c.bus.user, address & kAddressMask);
+  return BusRead16(c, address & kAddressMask);
 }
 inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
+  const uint32_t a = address & kAddressMask;
+  if (!(address & 1) && a + 3 < c.bus.ram_read_size) [[likely]] {
+    c.instr_cycles += 8;
+    return uint32_t(LoadBig16(c.bus.ram + a)) << 16 | LoadBig16(c.bus.ram + a + 2);
+  }
   uint32_t hi = Read16(c, address, program);
   c.instr_cycles += 4;
-  return (hi << 16) | c.bus.read16(c.bus.user, (address + 2) & kAddressMask);
+  return (hi << 16) | BusRead16(c, (address + 2) & kAddressMask);
 }
 inline void Write8(M68k& c, uint32_t address, uint32_t v) {
   c.instr_cycles += 4;
-  c.bus.write8(c.bus.user, address & kAddressMask, uint8_t(v));
+  BusWrite8(c, address & kAddressMask, uint8_t(v));
 }
 inline void Write16(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) RaiseAddressFault(c, address, false, false);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 4;
-  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v));
+  BusWrite16(c, address & kAddressMask, uint16_t(v));
 }
 inline void Write32(M68k& c, uint32_t address, uint32_t v) {
-  if (address & 1) RaiseAddressFault(c, address, false, false);
+  if (address & 1) [[unlikely]]
+    RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 8;
-  c.bus.write16(c.bus.user, address & kAddressMask, uint16_t(v >> 16));
-  c.bus.write16(c.bus.user, (address + 2) & kAddressMask, uint16_t(v));
+  const uint32_t a = address & kAddressMask;
+  if (a + 3 < c.bus.ram_write_size) [[likely]] {
+    StoreBig16(c.bus.ram + a, uint16_t(v >> 16));
+    StoreBig16(c.bus.ram + a + 2, uint16_t(v));
+    return;
+  }
+  BusWrite16(c, address & kAddressMask, uint16_t(v >> 16));
+  BusWrite16(c, (address + 2) & kAddressMask, uint16_t(v));
 }
 
 template <int S>

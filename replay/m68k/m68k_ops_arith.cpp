@@ -365,9 +365,9 @@ void OpChk(M68k& c, uint32_t op) {
 template <Alu A>
 void AddEaToDn(DecodeTable& t, const char* byte, const char* word, const char* longword) {
   constexpr unsigned source = A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL;
-  AddPattern(t, byte, OpEaToDn<A, 1>, EA_DATA);
-  AddPattern(t, word, OpEaToDn<A, 2>, source);
-  AddPattern(t, longword, OpEaToDn<A, 4>, source);
+  AddPatternPerMode<OpEaToDn<A, 1>>(t, byte, EA_DATA);
+  AddPatternPerMode<OpEaToDn<A, 2>>(t, word, source);
+  AddPatternPerMode<OpEaToDn<A, 4>>(t, longword, source);
 }
 
 }  // namespace
@@ -380,90 +380,90 @@ void RegisterArith(DecodeTable& t) {
   AddEaToDn<Alu::And>(t, "1100 ddd0 00 mmmrrr", "1100 ddd0 01 mmmrrr", "1100 ddd0 10 mmmrrr");
   AddEaToDn<Alu::Or>(t, "1000 ddd0 00 mmmrrr", "1000 ddd0 01 mmmrrr", "1000 ddd0 10 mmmrrr");
   // Dn,<ea>
-  AddPattern(t, "1101 ddd1 00 mmmrrr", OpDnToEa<Alu::Add, 1>, EA_MEMORY_ALT);
-  AddPattern(t, "1101 ddd1 01 mmmrrr", OpDnToEa<Alu::Add, 2>, EA_MEMORY_ALT);
-  AddPattern(t, "1101 ddd1 10 mmmrrr", OpDnToEa<Alu::Add, 4>, EA_MEMORY_ALT);
-  AddPattern(t, "1001 ddd1 00 mmmrrr", OpDnToEa<Alu::Sub, 1>, EA_MEMORY_ALT);
-  AddPattern(t, "1001 ddd1 01 mmmrrr", OpDnToEa<Alu::Sub, 2>, EA_MEMORY_ALT);
-  AddPattern(t, "1001 ddd1 10 mmmrrr", OpDnToEa<Alu::Sub, 4>, EA_MEMORY_ALT);
-  AddPattern(t, "1100 ddd1 00 mmmrrr", OpDnToEa<Alu::And, 1>, EA_MEMORY_ALT);
-  AddPattern(t, "1100 ddd1 01 mmmrrr", OpDnToEa<Alu::And, 2>, EA_MEMORY_ALT);
-  AddPattern(t, "1100 ddd1 10 mmmrrr", OpDnToEa<Alu::And, 4>, EA_MEMORY_ALT);
-  AddPattern(t, "1000 ddd1 00 mmmrrr", OpDnToEa<Alu::Or, 1>, EA_MEMORY_ALT);
-  AddPattern(t, "1000 ddd1 01 mmmrrr", OpDnToEa<Alu::Or, 2>, EA_MEMORY_ALT);
-  AddPattern(t, "1000 ddd1 10 mmmrrr", OpDnToEa<Alu::Or, 4>, EA_MEMORY_ALT);
-  AddPattern(t, "1011 ddd1 00 mmmrrr", OpDnToEa<Alu::Eor, 1>, EA_DATA_ALT);
-  AddPattern(t, "1011 ddd1 01 mmmrrr", OpDnToEa<Alu::Eor, 2>, EA_DATA_ALT);
-  AddPattern(t, "1011 ddd1 10 mmmrrr", OpDnToEa<Alu::Eor, 4>, EA_DATA_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Add, 1>>(t, "1101 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Add, 2>>(t, "1101 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Add, 4>>(t, "1101 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Sub, 1>>(t, "1001 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Sub, 2>>(t, "1001 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Sub, 4>>(t, "1001 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::And, 1>>(t, "1100 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::And, 2>>(t, "1100 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::And, 4>>(t, "1100 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Or, 1>>(t, "1000 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Or, 2>>(t, "1000 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Or, 4>>(t, "1000 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Eor, 1>>(t, "1011 ddd1 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Eor, 2>>(t, "1011 ddd1 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpDnToEa<Alu::Eor, 4>>(t, "1011 ddd1 10 mmmrrr", EA_DATA_ALT);
   // ADDA SUBA CMPA
-  AddPattern(t, "1101 aaa0 11 mmmrrr", OpAddress<Alu::Add, 2>, EA_ALL);
-  AddPattern(t, "1101 aaa1 11 mmmrrr", OpAddress<Alu::Add, 4>, EA_ALL);
-  AddPattern(t, "1001 aaa0 11 mmmrrr", OpAddress<Alu::Sub, 2>, EA_ALL);
-  AddPattern(t, "1001 aaa1 11 mmmrrr", OpAddress<Alu::Sub, 4>, EA_ALL);
-  AddPattern(t, "1011 aaa0 11 mmmrrr", OpAddress<Alu::Cmp, 2>, EA_ALL);
-  AddPattern(t, "1011 aaa1 11 mmmrrr", OpAddress<Alu::Cmp, 4>, EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Add, 2>>(t, "1101 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Add, 4>>(t, "1101 aaa1 11 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Sub, 2>>(t, "1001 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Sub, 4>>(t, "1001 aaa1 11 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Cmp, 2>>(t, "1011 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpAddress<Alu::Cmp, 4>>(t, "1011 aaa1 11 mmmrrr", EA_ALL);
   // Immediate forms
-  AddPattern(t, "0000 0110 00 mmmrrr", OpImmediate<Alu::Add, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 0110 01 mmmrrr", OpImmediate<Alu::Add, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 0110 10 mmmrrr", OpImmediate<Alu::Add, 4>, EA_DATA_ALT);
-  AddPattern(t, "0000 0100 00 mmmrrr", OpImmediate<Alu::Sub, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 0100 01 mmmrrr", OpImmediate<Alu::Sub, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 0100 10 mmmrrr", OpImmediate<Alu::Sub, 4>, EA_DATA_ALT);
-  AddPattern(t, "0000 1100 00 mmmrrr", OpImmediate<Alu::Cmp, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 1100 01 mmmrrr", OpImmediate<Alu::Cmp, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 1100 10 mmmrrr", OpImmediate<Alu::Cmp, 4>, EA_DATA_ALT);
-  AddPattern(t, "0000 0010 00 mmmrrr", OpImmediate<Alu::And, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 0010 01 mmmrrr", OpImmediate<Alu::And, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 0010 10 mmmrrr", OpImmediate<Alu::And, 4>, EA_DATA_ALT);
-  AddPattern(t, "0000 0000 00 mmmrrr", OpImmediate<Alu::Or, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 0000 01 mmmrrr", OpImmediate<Alu::Or, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 0000 10 mmmrrr", OpImmediate<Alu::Or, 4>, EA_DATA_ALT);
-  AddPattern(t, "0000 1010 00 mmmrrr", OpImmediate<Alu::Eor, 1>, EA_DATA_ALT);
-  AddPattern(t, "0000 1010 01 mmmrrr", OpImmediate<Alu::Eor, 2>, EA_DATA_ALT);
-  AddPattern(t, "0000 1010 10 mmmrrr", OpImmediate<Alu::Eor, 4>, EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Add, 1>>(t, "0000 0110 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Add, 2>>(t, "0000 0110 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Add, 4>>(t, "0000 0110 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Sub, 1>>(t, "0000 0100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Sub, 2>>(t, "0000 0100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Sub, 4>>(t, "0000 0100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Cmp, 1>>(t, "0000 1100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Cmp, 2>>(t, "0000 1100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Cmp, 4>>(t, "0000 1100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::And, 1>>(t, "0000 0010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::And, 2>>(t, "0000 0010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::And, 4>>(t, "0000 0010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Or, 1>>(t, "0000 0000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Or, 2>>(t, "0000 0000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Or, 4>>(t, "0000 0000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Eor, 1>>(t, "0000 1010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Eor, 2>>(t, "0000 1010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpImmediate<Alu::Eor, 4>>(t, "0000 1010 10 mmmrrr", EA_DATA_ALT);
   // ADDQ SUBQ (no byte access to address registers)
-  AddPattern(t, "0101 qqq0 00 mmmrrr", OpQuick<Alu::Add, 1>, EA_DATA_ALT);
-  AddPattern(t, "0101 qqq0 01 mmmrrr", OpQuick<Alu::Add, 2>, EA_ALTERABLE);
-  AddPattern(t, "0101 qqq0 10 mmmrrr", OpQuick<Alu::Add, 4>, EA_ALTERABLE);
-  AddPattern(t, "0101 qqq1 00 mmmrrr", OpQuick<Alu::Sub, 1>, EA_DATA_ALT);
-  AddPattern(t, "0101 qqq1 01 mmmrrr", OpQuick<Alu::Sub, 2>, EA_ALTERABLE);
-  AddPattern(t, "0101 qqq1 10 mmmrrr", OpQuick<Alu::Sub, 4>, EA_ALTERABLE);
+  AddPatternPerMode<OpQuick<Alu::Add, 1>>(t, "0101 qqq0 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpQuick<Alu::Add, 2>>(t, "0101 qqq0 01 mmmrrr", EA_ALTERABLE);
+  AddPatternPerMode<OpQuick<Alu::Add, 4>>(t, "0101 qqq0 10 mmmrrr", EA_ALTERABLE);
+  AddPatternPerMode<OpQuick<Alu::Sub, 1>>(t, "0101 qqq1 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpQuick<Alu::Sub, 2>>(t, "0101 qqq1 01 mmmrrr", EA_ALTERABLE);
+  AddPatternPerMode<OpQuick<Alu::Sub, 4>>(t, "0101 qqq1 10 mmmrrr", EA_ALTERABLE);
   // ADDX SUBX CMPM
-  AddPattern(t, "1101 xxx1 00 00myyy", OpExtended<Alu::Add, 1>);
-  AddPattern(t, "1101 xxx1 01 00myyy", OpExtended<Alu::Add, 2>);
-  AddPattern(t, "1101 xxx1 10 00myyy", OpExtended<Alu::Add, 4>);
-  AddPattern(t, "1001 xxx1 00 00myyy", OpExtended<Alu::Sub, 1>);
-  AddPattern(t, "1001 xxx1 01 00myyy", OpExtended<Alu::Sub, 2>);
-  AddPattern(t, "1001 xxx1 10 00myyy", OpExtended<Alu::Sub, 4>);
-  AddPattern(t, "1011 xxx1 00 001yyy", OpCmpm<1>);
-  AddPattern(t, "1011 xxx1 01 001yyy", OpCmpm<2>);
-  AddPattern(t, "1011 xxx1 10 001yyy", OpCmpm<4>);
+  AddPattern(t, "1101 xxx1 00 00myyy", Chained<OpExtended<Alu::Add, 1>>);
+  AddPattern(t, "1101 xxx1 01 00myyy", Chained<OpExtended<Alu::Add, 2>>);
+  AddPattern(t, "1101 xxx1 10 00myyy", Chained<OpExtended<Alu::Add, 4>>);
+  AddPattern(t, "1001 xxx1 00 00myyy", Chained<OpExtended<Alu::Sub, 1>>);
+  AddPattern(t, "1001 xxx1 01 00myyy", Chained<OpExtended<Alu::Sub, 2>>);
+  AddPattern(t, "1001 xxx1 10 00myyy", Chained<OpExtended<Alu::Sub, 4>>);
+  AddPattern(t, "1011 xxx1 00 001yyy", Chained<OpCmpm<1>>);
+  AddPattern(t, "1011 xxx1 01 001yyy", Chained<OpCmpm<2>>);
+  AddPattern(t, "1011 xxx1 10 001yyy", Chained<OpCmpm<4>>);
   // NEGX CLR NEG NOT TST
-  AddPattern(t, "0100 0000 00 mmmrrr", OpUnary<Unary::Negx, 1>, EA_DATA_ALT);
-  AddPattern(t, "0100 0000 01 mmmrrr", OpUnary<Unary::Negx, 2>, EA_DATA_ALT);
-  AddPattern(t, "0100 0000 10 mmmrrr", OpUnary<Unary::Negx, 4>, EA_DATA_ALT);
-  AddPattern(t, "0100 0010 00 mmmrrr", OpUnary<Unary::Clr, 1>, EA_DATA_ALT);
-  AddPattern(t, "0100 0010 01 mmmrrr", OpUnary<Unary::Clr, 2>, EA_DATA_ALT);
-  AddPattern(t, "0100 0010 10 mmmrrr", OpUnary<Unary::Clr, 4>, EA_DATA_ALT);
-  AddPattern(t, "0100 0100 00 mmmrrr", OpUnary<Unary::Neg, 1>, EA_DATA_ALT);
-  AddPattern(t, "0100 0100 01 mmmrrr", OpUnary<Unary::Neg, 2>, EA_DATA_ALT);
-  AddPattern(t, "0100 0100 10 mmmrrr", OpUnary<Unary::Neg, 4>, EA_DATA_ALT);
-  AddPattern(t, "0100 0110 00 mmmrrr", OpUnary<Unary::Not, 1>, EA_DATA_ALT);
-  AddPattern(t, "0100 0110 01 mmmrrr", OpUnary<Unary::Not, 2>, EA_DATA_ALT);
-  AddPattern(t, "0100 0110 10 mmmrrr", OpUnary<Unary::Not, 4>, EA_DATA_ALT);
-  AddPattern(t, "0100 1010 00 mmmrrr", OpTst<1>, EA_DATA_ALT);
-  AddPattern(t, "0100 1010 01 mmmrrr", OpTst<2>, EA_DATA_ALT);
-  AddPattern(t, "0100 1010 10 mmmrrr", OpTst<4>, EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Negx, 1>>(t, "0100 0000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Negx, 2>>(t, "0100 0000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Negx, 4>>(t, "0100 0000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Clr, 1>>(t, "0100 0010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Clr, 2>>(t, "0100 0010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Clr, 4>>(t, "0100 0010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Neg, 1>>(t, "0100 0100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Neg, 2>>(t, "0100 0100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Neg, 4>>(t, "0100 0100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Not, 1>>(t, "0100 0110 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Not, 2>>(t, "0100 0110 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpUnary<Unary::Not, 4>>(t, "0100 0110 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpTst<1>>(t, "0100 1010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpTst<2>>(t, "0100 1010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpTst<4>>(t, "0100 1010 10 mmmrrr", EA_DATA_ALT);
   // Multiply, divide
-  AddPattern(t, "1100 ddd0 11 mmmrrr", OpMul<false>, EA_DATA);
-  AddPattern(t, "1100 ddd1 11 mmmrrr", OpMul<true>, EA_DATA);
-  AddPattern(t, "1000 ddd0 11 mmmrrr", OpDivu, EA_DATA);
-  AddPattern(t, "1000 ddd1 11 mmmrrr", OpDivs, EA_DATA);
+  AddPatternPerMode<OpMul<false>>(t, "1100 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpMul<true>>(t, "1100 ddd1 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpDivu>(t, "1000 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpDivs>(t, "1000 ddd1 11 mmmrrr", EA_DATA);
   // Decimal
-  AddPattern(t, "1100 xxx1 0000 myyy", OpBcd<true>);
-  AddPattern(t, "1000 xxx1 0000 myyy", OpBcd<false>);
-  AddPattern(t, "0100 1000 00 mmmrrr", OpNbcd, EA_DATA_ALT);
-  AddPattern(t, "0100 ddd1 10 mmmrrr", OpChk, EA_DATA);
+  AddPattern(t, "1100 xxx1 0000 myyy", Chained<OpBcd<true>>);
+  AddPattern(t, "1000 xxx1 0000 myyy", Chained<OpBcd<false>>);
+  AddPatternPerMode<OpNbcd>(t, "0100 1000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpChk>(t, "0100 ddd1 10 mmmrrr", EA_DATA);
 }
 
 }  // namespace m68k

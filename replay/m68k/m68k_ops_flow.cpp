@@ -20,7 +20,7 @@ void OpBcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
-  if (word) disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  if (word) disp = Sext16(BusRead16(c, c.pc & kAddressMask));
   int cc = (op >> 8) & 15;
   if (cc == 0 || Condition(c, cc)) {
     c.instr_cycles = 6;
@@ -37,7 +37,7 @@ void OpBsr(M68k& c, uint32_t op) {
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
   if (word) {
-    disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+    disp = Sext16(BusRead16(c, c.pc & kAddressMask));
     c.pc += 2;
   }
   c.instr_cycles = 6;
@@ -48,7 +48,7 @@ void OpBsr(M68k& c, uint32_t op) {
 
 void OpDbcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = Sext16(c.bus.read16(c.bus.user, c.pc & kAddressMask));
+  uint32_t disp = Sext16(BusRead16(c, c.pc & kAddressMask));
   if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
     c.instr_cycles = 12;
@@ -135,6 +135,7 @@ void OpStop(M68k& c, uint32_t) {
   uint16_t sr = Fetch16(c);
   SetSr(c, sr);
   c.stopped = true;
+  c.events = true;
   c.instr_cycles = 4;
 }
 
@@ -156,22 +157,22 @@ void OpTas(M68k& c, uint32_t op) {
 }  // namespace
 
 void RegisterFlow(DecodeTable& t) {
-  AddPattern(t, "0110 cccc dddd dddd", OpBcc);
-  AddPattern(t, "0110 0001 dddd dddd", OpBsr);
-  AddPattern(t, "0101 cccc 1100 1rrr", OpDbcc);
-  AddPattern(t, "0101 cccc 11 mmmrrr", OpScc, EA_DATA_ALT);
-  AddPattern(t, "0100 1110 11 mmmrrr", OpJmp, EA_CONTROL);
-  AddPattern(t, "0100 1110 10 mmmrrr", OpJsr, EA_CONTROL);
-  AddPattern(t, "0100 1110 0111 0101", OpRts);
-  AddPattern(t, "0100 1110 0111 0011", OpRte);
-  AddPattern(t, "0100 1110 0111 0111", OpRtr);
-  AddPattern(t, "0100 1110 0100 vvvv", OpTrap);
-  AddPattern(t, "0100 1110 0111 0110", OpTrapv);
-  AddPattern(t, "0100 1010 1111 1100", OpIllegal);
-  AddPattern(t, "0100 1110 0111 0001", OpNop);
-  AddPattern(t, "0100 1110 0111 0010", OpStop);
-  AddPattern(t, "0100 1110 0111 0000", OpReset);
-  AddPattern(t, "0100 1010 11 mmmrrr", OpTas, EA_DATA_ALT);
+  AddPatternPerCondition<OpBcc>(t, "0110 cccc dddd dddd");
+  AddPattern(t, "0110 0001 dddd dddd", Chained<OpBsr>);
+  AddPatternPerCondition<OpDbcc>(t, "0101 cccc 1100 1rrr");
+  AddPatternPerCondition<OpScc>(t, "0101 cccc 11 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpJmp>(t, "0100 1110 11 mmmrrr", EA_CONTROL);
+  AddPatternPerMode<OpJsr>(t, "0100 1110 10 mmmrrr", EA_CONTROL);
+  AddPattern(t, "0100 1110 0111 0101", Chained<OpRts>);
+  AddPattern(t, "0100 1110 0111 0011", Chained<OpRte>);
+  AddPattern(t, "0100 1110 0111 0111", Chained<OpRtr>);
+  AddPattern(t, "0100 1110 0100 vvvv", Chained<OpTrap>);
+  AddPattern(t, "0100 1110 0111 0110", Chained<OpTrapv>);
+  AddPattern(t, "0100 1010 1111 1100", Chained<OpIllegal>);
+  AddPattern(t, "0100 1110 0111 0001", Chained<OpNop>);
+  AddPattern(t, "0100 1110 0111 0010", Chained<OpStop>);
+  AddPattern(t, "0100 1110 0111 0000", Chained<OpReset>);
+  AddPatternPerMode<OpTas>(t, "0100 1010 11 mmmrrr", EA_DATA_ALT);
 }
 
 }  // namespace m68k

@@ -274,41 +274,41 @@ void OpLogicToSr(M68k& c, uint32_t) {
 }  // namespace
 
 void RegisterMove(DecodeTable& t) {
-  AddPattern(t, "0001 rrrm mm mmmrrr", OpMove<1>, EA_DATA, EA_DATA_ALT);
-  AddPattern(t, "0011 rrrm mm mmmrrr", OpMove<2>, EA_ALL, EA_DATA_ALT);
-  AddPattern(t, "0010 rrrm mm mmmrrr", OpMove<4>, EA_ALL, EA_DATA_ALT);
-  AddPattern(t, "0011 aaa0 01 mmmrrr", OpMovea<2>, EA_ALL);
-  AddPattern(t, "0010 aaa0 01 mmmrrr", OpMovea<4>, EA_ALL);
-  AddPattern(t, "0111 ddd0 dddd dddd", OpMoveq);
-  AddPattern(t, "0100 1000 10 mmmrrr", OpMovemToMemory<2>, EA_CONTROL_ALT | EA_PREDEC);
-  AddPattern(t, "0100 1000 11 mmmrrr", OpMovemToMemory<4>, EA_CONTROL_ALT | EA_PREDEC);
-  AddPattern(t, "0100 1100 10 mmmrrr", OpMovemToRegisters<2>, EA_CONTROL | EA_POSTINC);
-  AddPattern(t, "0100 1100 11 mmmrrr", OpMovemToRegisters<4>, EA_CONTROL | EA_POSTINC);
-  AddPattern(t, "0000 ddd1 00 001aaa", OpMovep<2>);
-  AddPattern(t, "0000 ddd1 01 001aaa", OpMovep<4>);
-  AddPattern(t, "0000 ddd1 10 001aaa", OpMovep<2>);
-  AddPattern(t, "0000 ddd1 11 001aaa", OpMovep<4>);
-  AddPattern(t, "0100 aaa1 11 mmmrrr", OpLea, EA_CONTROL);
-  AddPattern(t, "0100 1000 01 mmmrrr", OpPea, EA_CONTROL);
-  AddPattern(t, "1100 xxx1 0100 0yyy", OpExgDd);
-  AddPattern(t, "1100 xxx1 0100 1yyy", OpExgAa);
-  AddPattern(t, "1100 xxx1 1000 1yyy", OpExgDa);
-  AddPattern(t, "0100 1000 0100 0rrr", OpSwap);
-  AddPattern(t, "0100 1000 1000 0rrr", OpExtW);
-  AddPattern(t, "0100 1000 1100 0rrr", OpExtL);
-  AddPattern(t, "0100 1110 0101 0rrr", OpLink);
-  AddPattern(t, "0100 1110 0101 1rrr", OpUnlk);
-  AddPattern(t, "0100 1110 0110 0rrr", OpMoveToUsp);
-  AddPattern(t, "0100 1110 0110 1rrr", OpMoveFromUsp);
-  AddPattern(t, "0100 0000 11 mmmrrr", OpMoveFromSr, EA_DATA_ALT);
-  AddPattern(t, "0100 0100 11 mmmrrr", OpMoveToCcr, EA_DATA);
-  AddPattern(t, "0100 0110 11 mmmrrr", OpMoveToSr, EA_DATA);
-  AddPattern(t, "0000 0010 0011 1100", OpLogicToCcr<Logic::And>);
-  AddPattern(t, "0000 0000 0011 1100", OpLogicToCcr<Logic::Or>);
-  AddPattern(t, "0000 1010 0011 1100", OpLogicToCcr<Logic::Eor>);
-  AddPattern(t, "0000 0010 0111 1100", OpLogicToSr<Logic::And>);
-  AddPattern(t, "0000 0000 0111 1100", OpLogicToSr<Logic::Or>);
-  AddPattern(t, "0000 1010 0111 1100", OpLogicToSr<Logic::Eor>);
+  AddMovePattern<OpMove<1>>(t, "0001 rrrm mm mmmrrr", EA_DATA, EA_DATA_ALT);
+  AddMovePattern<OpMove<2>>(t, "0011 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
+  AddMovePattern<OpMove<4>>(t, "0010 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
+  AddPatternPerMode<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
+  AddPatternPerMode<OpMovea<4>>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
+  AddPattern(t, "0111 ddd0 dddd dddd", Chained<OpMoveq>);
+  AddPatternPerMode<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternPerMode<OpMovemToMemory<4>>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternPerMode<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPatternPerMode<OpMovemToRegisters<4>>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPattern(t, "0000 ddd1 00 001aaa", Chained<OpMovep<2>>);
+  AddPattern(t, "0000 ddd1 01 001aaa", Chained<OpMovep<4>>);
+  AddPattern(t, "0000 ddd1 10 001aaa", Chained<OpMovep<2>>);
+  AddPattern(t, "0000 ddd1 11 001aaa", Chained<OpMovep<4>>);
+  AddPatternPerMode<OpLea>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
+  AddPatternPerMode<OpPea>(t, "0100 1000 01 mmmrrr", EA_CONTROL);
+  AddPattern(t, "1100 xxx1 0100 0yyy", Chained<OpExgDd>);
+  AddPattern(t, "1100 xxx1 0100 1yyy", Chained<OpExgAa>);
+  AddPattern(t, "1100 xxx1 1000 1yyy", Chained<OpExgDa>);
+  AddPattern(t, "0100 1000 0100 0rrr", Chained<OpSwap>);
+  AddPattern(t, "0100 1000 1000 0rrr", Chained<OpExtW>);
+  AddPattern(t, "0100 1000 1100 0rrr", Chained<OpExtL>);
+  AddPattern(t, "0100 1110 0101 0rrr", Chained<OpLink>);
+  AddPattern(t, "0100 1110 0101 1rrr", Chained<OpUnlk>);
+  AddPattern(t, "0100 1110 0110 0rrr", Chained<OpMoveToUsp>);
+  AddPattern(t, "0100 1110 0110 1rrr", Chained<OpMoveFromUsp>);
+  AddPatternPerMode<OpMoveFromSr>(t, "0100 0000 11 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpMoveToCcr>(t, "0100 0100 11 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpMoveToSr>(t, "0100 0110 11 mmmrrr", EA_DATA);
+  AddPattern(t, "0000 0010 0011 1100", Chained<OpLogicToCcr<Logic::And>>);
+  AddPattern(t, "0000 0000 0011 1100", Chained<OpLogicToCcr<Logic::Or>>);
+  AddPattern(t, "0000 1010 0011 1100", Chained<OpLogicToCcr<Logic::Eor>>);
+  AddPattern(t, "0000 0010 0111 1100", Chained<OpLogicToSr<Logic::And>>);
+  AddPattern(t, "0000 0000 0111 1100", Chained<OpLogicToSr<Logic::Or>>);
+  AddPattern(t, "0000 1010 0111 1100", Chained<OpLogicToSr<Logic::Eor>>);
 }
 
 }  // namespace m68k

@@ -136,18 +136,18 @@ void OpBit(M68k& c, uint32_t op) {
 
 template <Shift K>
 void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, OpShiftRegister<K, false, 1>);
-  AddPattern(t, rw, OpShiftRegister<K, false, 2>);
-  AddPattern(t, rl, OpShiftRegister<K, false, 4>);
-  AddPattern(t, m, OpShiftMemory<K, false>, EA_MEMORY_ALT);
+  AddPattern(t, rb, Chained<OpShiftRegister<K, false, 1>>);
+  AddPattern(t, rw, Chained<OpShiftRegister<K, false, 2>>);
+  AddPattern(t, rl, Chained<OpShiftRegister<K, false, 4>>);
+  AddPatternPerMode<OpShiftMemory<K, false>>(t, m, EA_MEMORY_ALT);
 }
 
 template <Shift K>
 void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, OpShiftRegister<K, true, 1>);
-  AddPattern(t, rw, OpShiftRegister<K, true, 2>);
-  AddPattern(t, rl, OpShiftRegister<K, true, 4>);
-  AddPattern(t, m, OpShiftMemory<K, true>, EA_MEMORY_ALT);
+  AddPattern(t, rb, Chained<OpShiftRegister<K, true, 1>>);
+  AddPattern(t, rw, Chained<OpShiftRegister<K, true, 2>>);
+  AddPattern(t, rl, Chained<OpShiftRegister<K, true, 4>>);
+  AddPatternPerMode<OpShiftMemory<K, true>>(t, m, EA_MEMORY_ALT);
 }
 
 }  // namespace
@@ -171,14 +171,14 @@ void RegisterShiftBit(DecodeTable& t) {
   AddShiftsLeft<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr",
                            "1110 0111 11 mmmrrr");
 
-  AddPattern(t, "0000 ddd1 00 mmmrrr", OpBit<Bit::Tst, false>, EA_DATA);
-  AddPattern(t, "0000 ddd1 01 mmmrrr", OpBit<Bit::Chg, false>, EA_DATA_ALT);
-  AddPattern(t, "0000 ddd1 10 mmmrrr", OpBit<Bit::Clr, false>, EA_DATA_ALT);
-  AddPattern(t, "0000 ddd1 11 mmmrrr", OpBit<Bit::Set, false>, EA_DATA_ALT);
-  AddPattern(t, "0000 1000 00 mmmrrr", OpBit<Bit::Tst, true>, EA_DATA & ~EA_IMM);
-  AddPattern(t, "0000 1000 01 mmmrrr", OpBit<Bit::Chg, true>, EA_DATA_ALT);
-  AddPattern(t, "0000 1000 10 mmmrrr", OpBit<Bit::Clr, true>, EA_DATA_ALT);
-  AddPattern(t, "0000 1000 11 mmmrrr", OpBit<Bit::Set, true>, EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Tst, false>>(t, "0000 ddd1 00 mmmrrr", EA_DATA);
+  AddPatternPerMode<OpBit<Bit::Chg, false>>(t, "0000 ddd1 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Clr, false>>(t, "0000 ddd1 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Set, false>>(t, "0000 ddd1 11 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Tst, true>>(t, "0000 1000 00 mmmrrr", EA_DATA & ~EA_IMM);
+  AddPatternPerMode<OpBit<Bit::Chg, true>>(t, "0000 1000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Clr, true>>(t, "0000 1000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternPerMode<OpBit<Bit::Set, true>>(t, "0000 1000 11 mmmrrr", EA_DATA_ALT);
 }
 
 }  // namespace m68k

@@ -256,6 +256,9 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   bus.write8 = BusWrite8;
   bus.write16 = BusWrite16;
   bus.acknowledge = BusAcknowledge;
+  // Reads and instruction fetches from RAM skip the callbacks; writes keep them.
+  bus.ram = st.ram.data();
+  bus.ram_read_size = kStRamSize;
   M68kInit(st.cpu, bus);
   st.cpu.sr = 0x2300;
   st.cpu.a[7] = kStSupervisorStack;

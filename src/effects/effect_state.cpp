@@ -136,6 +136,7 @@ void SetUpEffects() {
   CreateImage(kImageBigGradient, 640, 400);
   FillVerticalGradient(kImageBigGradient, 12, BigLetterGradientColors);
   LoadPicture(kImageBigFont, AssetId::BigFontPicture);
+  ForgetEnlargedLetters();
 
   ScrollinesText = LoadText(AssetId::ScrollinesText);
   ScrollinesPos = 0;

@@ -7,4 +7,6 @@ void DrawTubeBackHalf();
 void DrawTubeFrontHalf();
 int FlipSpriteVertically(int sprite);
 void DrawBigLetterScroller();
+// Drops the enlarged letters the scroller keeps (the big font is loaded anew).
+void ForgetEnlargedLetters();
 void DrawScrollines();

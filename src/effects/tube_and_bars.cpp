@@ -120,9 +120,10 @@ void UpdateTubeStrip() {
   DrawTubeBackHalf();
 }
 
+// The back half shows the texture itself, flipped: each ring sets its own window,
+// zoom and flip, and the front half sets them afresh, so no copy of the texture is needed.
 void DrawTubeBackHalf() {
   DrawBarsBehindTube();
-  CopySprite(kSpriteTubeTexture, kSpriteTubeBack);
 
   int p = TubeRollPos - 1;
   if (p <= 0) p = kRollPosStart;
@@ -131,9 +132,9 @@ void DrawTubeBackHalf() {
   int row = 0;
   for (int i = 1; i <= kTubeRingCount; ++i) {
     const TubeRing& ring = TubeRingTable[i];
-    FitSpriteToRing(kSpriteTubeBack, p, i);
-    FlipSpriteVertically(kSpriteTubeBack);
-    DisplaySpriteOnScreenTinted(kSpriteTubeBack, 0, row + ScreenYOffset + kTubeTopRow,
+    FitSpriteToRing(kSpriteTubeTexture, p, i);
+    FlipSpriteVertically(kSpriteTubeTexture);
+    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + ScreenYOffset + kTubeTopRow,
                                 kBackRingIntensity, Rgb(0, 0, ring.Shade));
     row = NextRingRow(ring, row);
   }

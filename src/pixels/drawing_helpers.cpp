@@ -6,29 +6,35 @@
 
 #include "pixels/images.h"
 
-int BlitColorKeyed(Canvas target, int image, int x, int y, Colour key) {
-  const Image* source = FindImage(image);
-  if (source == nullptr || !target.Valid()) return 0;
-  const ClipResult c = ClipRect(target.width, target.height, x, y, source->width, source->height);
-  if (c.Empty()) return 0;
+void BlitCanvasColorKeyed(Canvas target, Canvas source, int x, int y, Colour key) {
+  if (!source.Valid() || !target.Valid()) return;
+  const ClipResult c = ClipRect(target.width, target.height, x, y, source.width, source.height);
+  if (c.Empty()) return;
   const Colour k = key & 0xFFFFFF;
-  const Colour* from = source->pixels.data();
-  // An image blitted onto itself reads from a copy, as a separate source would be.
-  thread_local std::vector<Colour> copy;
-  const Colour* targetEnd = target.Row(target.height - 1) + target.width;
-  const std::less<const Colour*> before;  // a total order even for unrelated buffers
-  if (before(target.pixels, from + source->pixels.size()) && before(from, targetEnd)) {
-    copy = source->pixels;
-    from = copy.data();
-  }
   for (int row = 0; row < c.height; ++row) {
-    const Colour* in = from + static_cast<std::size_t>(c.srcY + row) * source->width + c.srcX;
+    const Colour* in = source.Row(c.srcY + row) + c.srcX;
     Colour* out = target.Row(c.dstY + row) + c.dstX;
     for (int i = 0; i < c.width; ++i) {
       const Colour p = in[i];
       out[i] = (p & 0xFFFFFF) == k ? out[i] : p;
     }
   }
+}
+
+int BlitColorKeyed(Canvas target, int image, int x, int y, Colour key) {
+  Image* source = FindImage(image);
+  if (source == nullptr || !target.Valid()) return 0;
+  Canvas from = source->View();
+  // An image blitted onto itself reads from a copy, as a separate source would be.
+  thread_local std::vector<Colour> copy;
+  const Colour* targetEnd = target.Row(target.height - 1) + target.width;
+  const Colour* sourceEnd = from.pixels + source->pixels.size();
+  const std::less<const Colour*> before;  // a total order even for unrelated buffers
+  if (before(target.pixels, sourceEnd) && before(from.pixels, targetEnd)) {
+    copy = source->pixels;
+    from.pixels = copy.data();
+  }
+  BlitCanvasColorKeyed(target, from, x, y, key);
   return 0;
 }
 

@@ -142,7 +142,7 @@ struct Totals {
   int passed = 0, failed = 0, cycles_matched = 0;
 };
 
-bool RunFile(const char* path, int verbose, Totals& total) {
+bool RunFile(const char* path, int verbose, bool ram_window, Totals& total) {
   std::string text, error;
   if (!ReadGzip(path, text)) {
     std::fprintf(stderr, "m68k-step: %s: cannot read\n", path);
@@ -168,6 +168,11 @@ bool RunFile(const char* path, int verbose, Totals& total) {
     bus.read16 = BusRead16;
     bus.write8 = BusWrite8;
     bus.write16 = BusWrite16;
+    if (ram_window) {
+      // Reads straight from memory; writes still go through BusWrite*, which track them.
+      bus.ram = memory.bytes.data();
+      bus.ram_read_size = uint32_t(memory.bytes.size());
+    }
     M68k cpu;
     M68kInit(cpu, bus);
     memory.clear();
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
       "m68k-step"};
   SetUpToolCli(app);
   int verbosity = 0;
+  bool ram_window = false;
   double min_cycle_percent = 0;
   std::vector<std::string> files;
   app.add_flag("-v", verbosity,
@@ -219,6 +225,8 @@ int main(int argc, char** argv) {
                  "fail unless at least PERCENT of the cases match on cycle count")
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("PERCENT");
+  app.add_flag("--ram-window", ram_window,
+               "let the interpreter read memory directly instead of through the bus callbacks");
   app.add_option("FILE", files, "test files, .json.gz or .json")
       ->required()
       ->check(CLI::ExistingFile);
@@ -227,7 +235,7 @@ int main(int argc, char** argv) {
 
   Totals total;
   bool readable = true;
-  for (const std::string& f : files) readable &= RunFile(f.c_str(), verbose, total);
+  for (const std::string& f : files) readable &= RunFile(f.c_str(), verbose, ram_window, total);
   int cases = total.passed + total.failed;
   std::printf("total: %d passed, %d failed; cycles %d/%d (%.2f%%)\n", total.passed, total.failed,
               total.cycles_matched, cases, cases ? 100.0 * total.cycles_matched / cases : 0.0);
