@@ -14,10 +14,11 @@ namespace {
 
 constexpr DWORD kRate = kDsoundStreamRate;
 constexpr DWORD kAbandonWaitMs = 500;
-constexpr DWORD kBufferBytes = kRate * 2 / 10 * 2;  // 200 ms of 16-bit mono samples
+constexpr DWORD kFrameBytes = 4;                              // 16-bit left, 16-bit right
+constexpr DWORD kBufferBytes = kRate * kFrameBytes / 10 * 2;  // 200 ms of stereo frames
 constexpr DWORD kPollMs = 10;
-constexpr DWORD kLeadBytes = kRate * 2 / 10;  // keep about 100 ms queued
-constexpr DWORD kStopWaitMs = 500;            // longest wait for the thread to end
+constexpr DWORD kLeadBytes = kRate * kFrameBytes / 10;  // keep about 100 ms queued
+constexpr DWORD kStopWaitMs = 500;                      // longest wait for the thread to end
 
 }  // namespace
 
@@ -45,8 +46,8 @@ bool WriteRing(IDirectSoundBuffer* buffer, DsoundStream* s, DWORD at, DWORD byte
     hr = buffer->Lock(at, bytes, &p1, &n1, &p2, &n2, 0);
   }
   if (FAILED(hr)) return false;
-  if (p1) s->fill(s->user, static_cast<int16_t*>(p1), n1 / 2);
-  if (p2) s->fill(s->user, static_cast<int16_t*>(p2), n2 / 2);
+  if (p1) s->fill(s->user, static_cast<int16_t*>(p1), n1 / kFrameBytes);
+  if (p2) s->fill(s->user, static_cast<int16_t*>(p2), n2 / kFrameBytes);
   buffer->Unlock(p1, n1, p2, n2);
   return true;
 }
@@ -60,11 +61,11 @@ void Run(DsoundStream* s) {
 
   WAVEFORMATEX format = {};
   format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = 1;
+  format.nChannels = 2;
   format.nSamplesPerSec = kRate;
   format.wBitsPerSample = 16;
-  format.nBlockAlign = 2;
-  format.nAvgBytesPerSec = kRate * 2;
+  format.nBlockAlign = kFrameBytes;
+  format.nAvgBytesPerSec = kRate * kFrameBytes;
   DSBUFFERDESC desc = {};
   desc.dwSize = sizeof desc;
   // Global focus: the sound goes on whichever window is active.
@@ -77,8 +78,8 @@ void Run(DsoundStream* s) {
     return;
   }
 
-  DWORD written = kLeadBytes;               // end of the data queued so far
-  uint64_t written_total = kLeadBytes / 2;  // samples produced since the start
+  DWORD written = kLeadBytes;                         // end of the data queued so far
+  uint64_t written_total = kLeadBytes / kFrameBytes;  // frames produced since the start
   WriteRing(buffer, s, 0, kLeadBytes);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
   bool holding = false;
@@ -95,13 +96,13 @@ void Run(DsoundStream* s) {
     if (FAILED(buffer->GetCurrentPosition(&play, &write))) continue;
     // Queued = from the play cursor to our end; top it up to the lead.
     DWORD queued = (written + kBufferBytes - play) % kBufferBytes;
-    s->played.store(written_total - queued / 2);
+    s->played.store(written_total - queued / kFrameBytes);
     if (holding || queued >= kLeadBytes) continue;
-    DWORD bytes = (kLeadBytes - queued) & ~1u;
+    DWORD bytes = (kLeadBytes - queued) / kFrameBytes * kFrameBytes;
     if (!bytes) continue;
     if (WriteRing(buffer, s, written, bytes)) {
       written = (written + bytes) % kBufferBytes;
-      written_total += bytes / 2;
+      written_total += bytes / kFrameBytes;
     }
   }
   buffer->Stop();

@@ -10,6 +10,7 @@
 
 inline constexpr uint32_t kDsoundStreamRate = 44100;
 
+// Fills `count` stereo frames: 16-bit samples, left then right.
 using StreamFill = void (*)(void* user, int16_t* out, size_t count);
 
 struct DsoundStream;

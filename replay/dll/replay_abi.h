@@ -39,7 +39,7 @@ inline constexpr std::int32_t kResultOk = 0;
 inline constexpr std::int32_t kResultFailed = -1;       // no music given, or no sound thread
 inline constexpr std::int32_t kResultNotMusic = -2;     // not SNDH, bad ICE! data, too large
 inline constexpr std::int32_t kResultInitCrashed = -3;  // the tune's INIT raised an exception
-inline constexpr std::int32_t kResultInitHung = -4;     // the tune's INIT did not return
+inline constexpr std::int32_t kResultInitHung = -4;  // INIT did not return, or took the idle loop
 
 // playVRELMusicMem(address of the packed music, its length in bytes, track):
 // returns promptly; the track plays on until stopped.

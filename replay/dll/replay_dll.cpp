@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
-#include <vector>
 
 #include "dsound_stream.h"
 #include "function_table.h"
@@ -33,8 +32,7 @@ std::atomic<int32_t> debug_flags{0};
 std::atomic<int32_t> last_result{0};
 
 // The sound thread's own.
-std::vector<float> frames;
-int32_t smooth_state = 0;
+int32_t smooth_state[2] = {0, 0};  // the gentle low-pass, per side
 
 int32_t Finish(int32_t result) {
   last_result.store(result);
@@ -45,7 +43,9 @@ int32_t ResultOf(SndhStatus status) {
   switch (status) {
     case SndhStatus::Playing: return replay::kResultOk;
     case SndhStatus::Crashed: return replay::kResultInitCrashed;
-    case SndhStatus::InitHung: return replay::kResultInitHung;
+    case SndhStatus::InitHung:
+    case SndhStatus::IdleTaken:  // INIT took over the idle loop: PLAY could never come
+    case SndhStatus::PlayStarved: return replay::kResultInitHung;
     case SndhStatus::BadPacking:
     case SndhStatus::NotSndh:
     case SndhStatus::TooLarge: return replay::kResultNotMusic;
@@ -55,19 +55,26 @@ int32_t ResultOf(SndhStatus status) {
 
 // Called on the sound thread for every block of the ring buffer, with the thread's own
 // session: a thread abandoned by a stop never reaches a session made after it.
+// `out` takes `count` stereo frames of 16-bit samples, left then right.
 void Fill(void* user, int16_t* out, size_t count) {
   auto* s = static_cast<ReplaySession*>(user);
-  frames.resize(2 * count);
-  if (s) {
-    SessionRender(*s, frames.data(), count);
-  } else {
-    std::fill(frames.begin(), frames.end(), 0.0f);
-  }
   const bool smooth = smoothing.load(std::memory_order_relaxed);
-  for (size_t i = 0; i < count; ++i) {
-    int32_t v = int32_t((frames[2 * i] + frames[2 * i + 1]) * 0.5f * 32767.0f);
-    if (smooth) v = smooth_state = (smooth_state + v) / 2;
-    out[i] = int16_t(std::clamp(v, -32768, 32767));
+  float frames[2 * 256];
+  while (count > 0) {
+    const size_t n = std::min<size_t>(count, 256);
+    if (s) {
+      SessionRender(*s, frames, n);
+    } else {
+      std::fill_n(frames, 2 * n, 0.0f);
+    }
+    for (size_t i = 0; i < 2 * n; ++i) {
+      int32_t v = int32_t(frames[i] * 32767.0f);
+      int32_t& state = smooth_state[i & 1];
+      if (smooth) v = state = (state + v) / 2;
+      out[i] = int16_t(std::clamp(v, -32768, 32767));
+    }
+    out += 2 * n;
+    count -= n;
   }
 }
 
@@ -98,7 +105,7 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
     SndhStatus status = SessionOpen(s, static_cast<const uint8_t*>(music), size_t(length), track,
                                     kDsoundStreamRate);
     if (status != SndhStatus::Playing) return Finish(ResultOf(status));
-    smooth_state = 0;
+    smooth_state[0] = smooth_state[1] = 0;
     stream.store(DsoundStreamStart(Fill, &s));
     return Finish(stream.load() ? replay::kResultOk : replay::kResultFailed);
   } catch (...) {

@@ -111,7 +111,13 @@ E2E_PREFIX_CHECK=${E2E_PREFIX_CHECK:-$E2E_BUILD/win64/bin/prefix_check.exe}
 E2E_WINEBOOT_LOG=${E2E_WINEBOOT_LOG:-$E2E_BUILD/e2e/wineboot.log}
 e2e_prefix_ready() {
   [ -f "$E2E_PREFIX/drive_c/windows/system32/kernel32.dll" ] || return 1
-  [ "$(WINEPREFIX="$E2E_PREFIX" timeout 60 wine64 "$E2E_PREFIX_CHECK" 2>/dev/null | tr -d '\r')" = "prefix ready" ]
+  local answer
+  answer=$(WINEPREFIX="$E2E_PREFIX" timeout 60 wine64 "$E2E_PREFIX_CHECK" 2>/dev/null | tr -d '\r')
+  # The check's wineserver (and the desktop process it started without our display)
+  # must be gone before a case starts, or the case's program joins them and its
+  # windows never reach the case's display.
+  WINEPREFIX="$E2E_PREFIX" timeout 60 wineserver -w >/dev/null 2>&1
+  [ "$answer" = "prefix ready" ]
 }
 
 # Makes the shared prefix ready: a prefix that is not is removed and made again,

@@ -3,8 +3,9 @@
 // player, and such a tune must no longer count as playing by then. Arguments: tune
 // files, each followed by '#' and the subtune; '!' after the subtune marks a tune that
 // is expected to keep playing, '?' one whose state after 2 s depends on how fast Wine
-// consumes the sound (its limit lies beyond 2 s of emulated time). Prints one line per check and
-// "PASS: <n> failed".
+// consumes the sound (its limit lies beyond 2 s of emulated time), 'x' one that stalls
+// already in INIT and is refused by playVRELMusicMem as hung. Prints one line per check
+// and "PASS: <n> failed".
 #include <windows.h>
 
 #include <cstdio>
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     const char mark = arg.empty() ? 0 : arg.back();
     const bool keepsPlaying = mark == '!';
     const bool unknown = mark == '?';
-    if (keepsPlaying || unknown) arg.pop_back();
+    const bool refused = mark == 'x';
+    if (keepsPlaying || unknown || refused) arg.pop_back();
     const std::size_t hash = arg.rfind('#');
     const std::string path = arg.substr(0, hash);
     const int subtune = hash == std::string::npos ? 1 : std::atoi(arg.c_str() + hash + 1);
@@ -74,10 +76,16 @@ int main(int argc, char** argv) {
     Check(!tune.empty(), name + ": read");
     if (tune.empty()) continue;
 
-    Check(play(tune.data(), std::int32_t(tune.size()), subtune) == 0, name + ": starts");
+    const std::int32_t result = play(tune.data(), std::int32_t(tune.size()), subtune);
+    if (refused) {
+      Check(result == replay::kResultInitHung,
+            name + ": refused as hung in INIT (result " + std::to_string(result) + ")");
+    } else {
+      Check(result == replay::kResultOk, name + ": starts");
+    }
     Sleep(2000);
     const bool playing = info(3) == 1;
-    if (!unknown) {
+    if (!unknown && !refused) {
       Check(playing == keepsPlaying, name + (keepsPlaying ? ": still plays after 2 s"
                                                           : ": stopped by the player within 2 s"));
     }

@@ -29,7 +29,7 @@ h=$(win "$tunes/hostile.sndh")
 f=$(win "$tunes/faults.sndh")
 t=$(win "$tunes/tone.sndh")
 (cd "$(dirname "$program")" &&
-  exec timeout 120 wine64 "$program" "$h#1" "$h#2" "$h#3" "$h#4" "$f#1?" "$f#2" "$t#1!") \
+  exec timeout 120 wine64 "$program" "$h#1" "$h#2" "$h#3x" "$h#4" "$f#1x" "$f#2" "$t#1!") \
   >"$E2E_OUT/program.log" 2>&1
 code=$?
 grep -E '^(ok|FAILED|PASS)' "$E2E_OUT/program.log" | tr -d '\r' >&2
