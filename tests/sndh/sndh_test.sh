@@ -23,8 +23,8 @@ near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN{e=a-b; if (e<0) e=-e; exit !(e
 
 # info --json: one object per file; field, file, expected value.
 "$sndh" info --json "$tunes/tone.sndh" "$tunes/timed.sndh" "$music/demo_music.ice" \
-  "$music/launcher_music.ice" >info.json
-check "info --json parses" jq -e 'length == 4' info.json >/dev/null
+  "$music/launcher_music.ice" "$tunes/named.sndh" >info.json
+check "info --json parses" jq -e 'length == 5' info.json >/dev/null
 while IFS=';' read -r filter want; do
   check "info: $filter is $want" equal "$(jq -c "$filter" info.json)" "$want"
 done <<'ROWS'
@@ -41,13 +41,17 @@ done <<'ROWS'
 .[1].rate_hz;50
 [.[1].subtunes[].seconds];[3,5]
 [.[1].subtunes[].tagged];[true,true]
-.[1].machine;"ST"
+.[1].machine;"STE"
 .[2].format;"ice"
 .[2].title;"Byte Owls Diskmag Intro"
 .[2].subtunes|length;7
 .[3].title;"Byte Owls Launcher"
 .[3].subtunes|length;6
+[.[4].subtunes[].name];["Intro","Loop"]
+[.[4].subtunes[].seconds];[2,180]
+[.[4].subtunes[].tagged];[true,false]
 ROWS
+check "info text shows the sub-tune names" grep -q "Intro" <("$sndh" info "$tunes/named.sndh")
 check "info text names the fields" grep -q "^  title      Tone" <("$sndh" info "$tunes/tone.sndh")
 
 # render: name|file|options|seconds|rate|channels|bits|encoding.
@@ -62,6 +66,7 @@ while IFS='|' read -r name file opts seconds rate channels bits encoding; do
 done <<'ROWS'
 timed1|timed.sndh|-t 1|3|44100|1|16|Signed Integer PCM
 timed2|timed.sndh|-t 2|5|44100|1|16|Signed Integer PCM
+named1|named.sndh|-t 1|2|44100|1|16|Signed Integer PCM
 length|tone.sndh|--length 1.5|1.5|44100|1|16|Signed Integer PCM
 stereo|tone.sndh|--length 1 --stereo|1|44100|2|16|Signed Integer PCM
 float|tone.sndh|--length 1 --float --rate 48000|1|48000|1|32|Floating Point PCM

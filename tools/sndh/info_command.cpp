@@ -25,6 +25,12 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+// The sub-tune's name from the !#SN tag, "" when it has none.
+std::string SubtuneName(const SndhInfo& info, int subtune) {
+  const size_t index = size_t(subtune - 1);
+  return index < info.names.size() ? info.names[index] : std::string();
+}
+
 std::string Clock(double seconds) {
   char text[32];
   int s = int(seconds + 0.5);
@@ -51,8 +57,10 @@ void PrintText(const TuneFile& tune) {
   std::printf("  %-10s %d (default %d)\n", "sub-tunes", info.subtunes, info.default_subtune);
   for (int n = 1; n <= info.subtunes; ++n) {
     const PlayLength length = TuneLength(info, n, {}, {});
-    std::printf("    %2d  %s%s\n", n, Clock(length.seconds).c_str(),
-                length.from_tags ? "" : " (not tagged: the default, fading out)");
+    const std::string name = SubtuneName(info, n);
+    std::printf("    %2d  %s%s%s\n", n, Clock(length.seconds).c_str(),
+                length.from_tags ? "" : " (not tagged: the default, fading out)",
+                name.empty() ? "" : ("  " + name).c_str());
   }
   if (info.timer == 'V') {
     std::printf("  %-10s VBL at %d Hz\n", "timer", info.rate_hz);
@@ -61,7 +69,8 @@ void PrintText(const TuneFile& tune) {
   }
   const std::string hardware = HardwareWords(info.flags);
   std::printf("  %-10s %s\n", "hardware", hardware.empty() ? "-" : hardware.c_str());
-  std::printf("  %-10s %s\n", "machine", MachineModel(info.flags));
+  std::printf("  %-10s %s%s\n", "machine", MachineModel(info),
+              info.has_flag_tag ? "" : " (no FLAG tag: the STE's hardware is offered)");
 }
 
 void PrintJson(const TuneFile& tune, bool last) {
@@ -77,14 +86,14 @@ void PrintJson(const TuneFile& tune, bool last) {
   std::printf("   \"default_subtune\": %d, \"subtunes\": [", info.default_subtune);
   for (int n = 1; n <= info.subtunes; ++n) {
     const PlayLength length = TuneLength(info, n, {}, {});
-    std::printf("%s{\"number\": %d, \"seconds\": %g, \"fade\": %g, \"tagged\": %s}",
-                n > 1 ? ", " : "", n, length.seconds, length.fade,
-                length.from_tags ? "true" : "false");
+    std::printf("%s{\"number\": %d, \"name\": %s, \"seconds\": %g, \"fade\": %g, \"tagged\": %s}",
+                n > 1 ? ", " : "", n, JsonString(SubtuneName(info, n)).c_str(), length.seconds,
+                length.fade, length.from_tags ? "true" : "false");
   }
   std::printf("],\n   \"timer\": \"%c\", \"rate_hz\": %d, \"flags\": %s, \"hardware\": %s, ",
               info.timer, info.rate_hz, JsonString(info.flags).c_str(),
               JsonString(HardwareWords(info.flags)).c_str());
-  std::printf("\"machine\": \"%s\"}%s\n", MachineModel(info.flags), last ? "" : ",");
+  std::printf("\"machine\": \"%s\"}%s\n", MachineModel(info), last ? "" : ",");
 }
 
 }  // namespace

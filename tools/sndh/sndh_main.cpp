@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       "sndh"};
   SetUpToolCli(app);
   app.require_subcommand(1);
-  app.footer(std::string("Without TIME tags a sub-tune lasts ") +
+  app.footer(std::string("Without a TIME or FRMS tag a sub-tune lasts ") +
              std::to_string(int(kDefaultSeconds)) + " s, fading out over the last " +
              std::to_string(int(kDefaultFadeSeconds)) + " s.\n\n" + kExitCodeHelp +
              "  130 play was ended with Ctrl-C\n");
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(8000, 192000));
   render_cmd->add_flag("--stereo", render.stereo, "two channels (default: mono)");
   render_cmd->add_flag("--float", render.as_float, "32-bit float samples (default: 16-bit)");
-  render_cmd->add_option("--length", render.length, "seconds (default: TIME tag or default)")
+  render_cmd
+      ->add_option("--length", render.length,
+                   "seconds (default: the TIME or FRMS tag, else the default)")
       ->check(Seconds());
   render_cmd->add_option("--fade", render.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));

@@ -89,11 +89,18 @@ PlayLength TuneLength(const SndhInfo& info, int subtune, std::optional<double> l
                       std::optional<double> fade, int loops) {
   PlayLength play;
   const size_t index = size_t(subtune - 1);
-  const bool tagged = index < info.seconds.size() && info.seconds[index] > 0;
+  // TIME gives seconds; without it, FRMS gives PLAY calls (0: the sub-tune never ends).
+  double tagged_seconds = 0;
+  if (index < info.seconds.size() && info.seconds[index] > 0) {
+    tagged_seconds = info.seconds[index];
+  } else if (index < info.frames.size() && info.frames[index] > 0 && info.rate_hz > 0) {
+    tagged_seconds = double(info.frames[index]) / info.rate_hz;
+  }
+  const bool tagged = tagged_seconds > 0;
   if (length) {
     play.seconds = *length;
   } else if (tagged) {
-    play.seconds = double(info.seconds[index]) * std::max(1, loops);
+    play.seconds = tagged_seconds * std::max(1, loops);
     play.from_tags = true;
   } else {
     play.seconds = kDefaultSeconds;
@@ -129,6 +136,4 @@ std::string HardwareWords(const std::string& flags) {
   return words;
 }
 
-const char* MachineModel(const std::string& flags) {
-  return flags.find('e') != std::string::npos ? "STE" : "ST";
-}
+const char* MachineModel(const SndhInfo& info) { return SndhWantsSte(info) ? "STE" : "ST"; }

@@ -67,5 +67,6 @@ int ChooseSubtune(const SndhInfo& info, int asked);
 
 // The hardware the FLAG tag names, as words ("YM2149, timer A, STE DMA sound").
 std::string HardwareWords(const std::string& flags);
-// "STE" when the tune needs the STE's DMA sound or microwire, else "ST".
-const char* MachineModel(const std::string& flags);
+// The machine the replay gives the tune: "STE" when its FLAG tag names the DMA sound or
+// the microwire, or when it has no FLAG tag (the STE's hardware is offered); else "ST".
+const char* MachineModel(const SndhInfo& info);
