@@ -29,6 +29,7 @@ int RecordLevel(uint64_t record, int channel) { return int(record >> (8 - 4 * ch
 
 struct ReplaySessionState {
   std::unique_ptr<SndhPlayer> player;
+  SndhMachine machine = SndhMachine::FromTags;  // given to the player at each Open
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint32_t block_frames = kYmDefaultSampleRate / kBlocksPerSecond;
   uint64_t frames_rendered = 0;
@@ -120,6 +121,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   ReplaySessionState& s = *session.state;
   if (s.player) SndhStop(*s.player);
   if (!s.player) s.player = std::make_unique<SndhPlayer>();
+  s.player->machine = s.machine;
   s.sample_rate = std::clamp<uint32_t>(sample_rate, kYmMinSampleRate, kYmMaxSampleRate);
   s.block_frames = std::max<uint32_t>(16, s.sample_rate / kBlocksPerSecond);
   s.frames_rendered = 0;
@@ -222,6 +224,10 @@ uint32_t SessionSampleRate(const ReplaySession& session) { return session.state-
 StClocks SessionClocks(const ReplaySession& session) {
   const ReplaySessionState& s = *session.state;
   return StClocksOf(s.player ? s.player->st.model : kStDefaultModel);
+}
+
+void SessionSetMachine(ReplaySession& session, SndhMachine machine) {
+  session.state->machine = machine;
 }
 
 void SessionRequestStop(ReplaySession& session) {

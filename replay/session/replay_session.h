@@ -65,5 +65,9 @@ TuneFault SessionFault(const ReplaySession& session);
 // starts afresh.
 void SessionRequestStop(ReplaySession& session);
 
+// The machine the next Open gives a tune: as its FLAG tag says (the default), or an
+// ST or STE whatever the tags say.
+void SessionSetMachine(ReplaySession& session, SndhMachine machine);
+
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);

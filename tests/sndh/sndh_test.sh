@@ -90,6 +90,14 @@ check "--all writes all-1.wav and all-2.wav" test -f all-1.wav -a -f all-2.wav -
 check "--all: sub-tune 1 lasts 3 s" near "$(soxi -D all-1.wav)" 3 0.001
 check "--all: sub-tune 2 lasts 5 s" near "$(soxi -D all-2.wav)" 5 0.001
 
+# --model: the DMA tune plays its STE sound on an STE and is silent on an ST, whose
+# machine has no DMA sound.
+peak() { sox "$1" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
+"$sndh" render "$tunes/dma.sndh" --model ste --length 1 -o model_ste.wav >/dev/null
+"$sndh" render "$tunes/dma.sndh" --model st --length 1 -o model_st.wav >/dev/null
+check "render --model ste: the DMA sound is there" awk -v p="$(peak model_ste.wav)" 'BEGIN{exit !(p > 0.1)}'
+check "render --model st: no DMA sound on an ST" awk -v p="$(peak model_st.wav)" 'BEGIN{exit !(p < 0.001)}'
+
 # regs: one line per register write. The levels tune writes R0 and R7 in INIT, R8 in
 # each of its 50 PLAY calls in 1.01 s and R8 in EXIT; the tone tune R0, R1, R7, R8 in
 # INIT, none in PLAY, R8 in EXIT.

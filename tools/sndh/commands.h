@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sndh_player.h"
+
 struct InfoOptions {
   std::vector<std::string> files;
   bool json = false;
@@ -22,6 +24,7 @@ struct RenderOptions {
   bool stereo = false;
   bool as_float = false;
   std::optional<double> length, fade;
+  SndhMachine machine = SndhMachine::FromTags;
 };
 int RunRender(const RenderOptions& options);
 
@@ -39,6 +42,7 @@ struct PlayOptions {
   int subtune = 0;
   std::optional<double> length, fade;
   int loops = 1;
+  SndhMachine machine = SndhMachine::FromTags;
 };
 int RunPlay(const PlayOptions& options);
 

@@ -105,6 +105,7 @@ int RunPlay(const PlayOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
 
   ReplaySession session;
+  SessionSetMachine(session, options.machine);
   int result = kExitOk;
   std::vector<float> frames(2 * kBlock);
   std::vector<int16_t> pcm_frames(2 * kBlock);

@@ -28,6 +28,7 @@ std::string DefaultOut(const std::string& in) {
 int RenderOne(const TuneFile& tune, const RenderOptions& options, int subtune,
               const std::string& out) {
   ReplaySession session;
+  SessionSetMachine(session, options.machine);
   SessionOpen(session, tune.bytes.data(), tune.bytes.size(), subtune, options.rate);
   if (SessionStatus(session) != SndhStatus::Playing)
     return ComplainAboutSession(tune.path, session);

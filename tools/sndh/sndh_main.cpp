@@ -1,6 +1,7 @@
 // sndh: the chip-music player for SNDH files (plain or ICE!-packed) on the replay
 // library: tags, live play, WAV and YM6 export, register logs, ICE! packing.
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "cli.h"
@@ -11,6 +12,17 @@ namespace {
 
 // Seconds options: more than 0 and at most a day.
 CLI::Validator Seconds() { return CLI::Range(0.001, 86400.0); }
+
+// --model st|ste: the machine whatever the tune's FLAG tag says.
+void AddModelOption(CLI::App* command, SndhMachine* machine) {
+  const std::map<std::string, SndhMachine> models = {{"st", SndhMachine::St},
+                                                     {"ste", SndhMachine::Ste}};
+  command
+      ->add_option("--model", *machine,
+                   "st or ste: the machine to play on (default: as the FLAG tag says, an STE "
+                   "without one)")
+      ->transform(CLI::CheckedTransformer(models, CLI::ignore_case));
+}
 
 }  // namespace
 
@@ -45,6 +57,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100));
   play_cmd->add_option("--fade", play.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));
+  AddModelOption(play_cmd, &play.machine);
 
   RenderOptions render;
   CLI::App* render_cmd = app.add_subcommand("render", "write sub-tunes as WAV files");
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
       ->check(Seconds());
   render_cmd->add_option("--fade", render.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));
+  AddModelOption(render_cmd, &render.machine);
 
   RegsOptions regs;
   CLI::App* regs_cmd =
