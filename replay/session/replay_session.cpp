@@ -30,6 +30,7 @@ int RecordLevel(uint64_t record, int channel) { return int(record >> (8 - 4 * ch
 struct ReplaySessionState {
   std::unique_ptr<SndhPlayer> player;
   SndhMachine machine = SndhMachine::FromTags;  // given to the player at each Open
+  uint8_t muted = 0;                            // likewise
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint32_t block_frames = kYmDefaultSampleRate / kBlocksPerSecond;
   uint64_t frames_rendered = 0;
@@ -122,6 +123,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   if (s.player) SndhStop(*s.player);
   if (!s.player) s.player = std::make_unique<SndhPlayer>();
   s.player->machine = s.machine;
+  s.player->muted = s.muted;
   s.sample_rate = std::clamp<uint32_t>(sample_rate, kYmMinSampleRate, kYmMaxSampleRate);
   s.block_frames = std::max<uint32_t>(16, s.sample_rate / kBlocksPerSecond);
   s.frames_rendered = 0;
@@ -229,6 +231,8 @@ StClocks SessionClocks(const ReplaySession& session) {
 void SessionSetMachine(ReplaySession& session, SndhMachine machine) {
   session.state->machine = machine;
 }
+
+void SessionSetMuted(ReplaySession& session, uint8_t channels) { session.state->muted = channels; }
 
 void SessionRequestStop(ReplaySession& session) {
   ReplaySessionState& s = *session.state;

@@ -69,5 +69,9 @@ void SessionRequestStop(ReplaySession& session);
 // ST or STE whatever the tags say.
 void SessionSetMachine(ReplaySession& session, SndhMachine machine);
 
+// YM2149 channels to leave out of the sound and the levels (bit n: channel n), from the
+// next Open on.
+void SessionSetMuted(ReplaySession& session, uint8_t channels);
+
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);

@@ -89,6 +89,7 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.stop_requested.store(false);
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
   StInit(p.st, sample_rate);
+  p.st.ym.muted = p.muted;
   SndhOutputInit(p.output, p.st.sample_rate);
   if (!data) return p.status = SndhStatus::NotSndh;
 

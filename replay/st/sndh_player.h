@@ -50,6 +50,7 @@ struct SndhPlayer {
   StMachine st;
   SndhInfo info;
   SndhMachine machine = SndhMachine::FromTags;  // read by SndhStart
+  uint8_t muted = 0;  // YM channels to leave out (bit n: channel n), read by SndhStart
   int subtune = 1;
   SndhStatus status = SndhStatus::Stopped;
   bool init_done = false;

@@ -92,6 +92,6 @@ int YmChannelOutput(const Ym2149& ym, int channel) {
 }
 
 int YmChannelLevel(const Ym2149& ym, int channel) {
-  if (channel < 0 || channel > 2) return 0;
+  if (channel < 0 || channel > 2 || (ym.muted & (1 << channel))) return 0;
   return AmplitudeIndex(ym, channel) >> 1;
 }

@@ -34,6 +34,8 @@ struct Ym2149 {
   uint8_t env_holding = 0;  // the shape has ended on a constant level
   uint8_t env_level = 0;    // 0..31
 
+  uint8_t muted = 0;  // bit n silences channel n in the output and its level (a listener's choice)
+
   uint32_t clock_hz = kYmClockAtariSt;
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint64_t ticks = 0;  // ticks run since reset: the chip's time

@@ -17,9 +17,10 @@ constexpr float kDac[32] = {
 constexpr uint64_t kNever = ~uint64_t{0};
 
 float MixedOutput(const Ym2149& ym) {
-  return (kDac[YmChannelOutput(ym, 0)] + kDac[YmChannelOutput(ym, 1)] +
-          kDac[YmChannelOutput(ym, 2)]) *
-         (1.0f / 3.0f);
+  float sum = 0;
+  for (int c = 0; c < 3; ++c)
+    if (!(ym.muted & (1 << c))) sum += kDac[YmChannelOutput(ym, c)];
+  return sum * (1.0f / 3.0f);
 }
 
 // Ticks until a counter reaches its period (counters at or past it fire on the next).

@@ -98,6 +98,14 @@ peak() { sox "$1" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
 check "render --model ste: the DMA sound is there" awk -v p="$(peak model_ste.wav)" 'BEGIN{exit !(p > 0.1)}'
 check "render --model st: no DMA sound on an ST" awk -v p="$(peak model_st.wav)" 'BEGIN{exit !(p < 0.001)}'
 
+# --mute: the tone tune plays on channel A only: muting A silences it, muting B and C
+# changes nothing.
+"$sndh" render "$tunes/tone.sndh" --length 1 -o mute_none.wav >/dev/null
+"$sndh" render "$tunes/tone.sndh" --mute 1 --length 1 -o mute_a.wav >/dev/null
+"$sndh" render "$tunes/tone.sndh" --mute 2,3 --length 1 -o mute_bc.wav >/dev/null
+check "render --mute 1: channel A left out" awk -v p="$(peak mute_a.wav)" 'BEGIN{exit !(p < 0.001)}'
+check "render --mute 2,3: the same as no mute" cmp -s mute_none.wav mute_bc.wav
+
 # regs: one line per register write. The levels tune writes R0 and R7 in INIT, R8 in
 # each of its 50 PLAY calls in 1.01 s and R8 in EXIT; the tone tune R0, R1, R7, R8 in
 # INIT, none in PLAY, R8 in EXIT.
@@ -157,6 +165,8 @@ done <<ROWS
 2|does not exist|render missing.sndh
 2|no sub-tune 9 (the file has 3)|render $tunes/tone.sndh -t 9
 2|--length|render $tunes/tone.sndh --length -1
+2|--mute|render $tunes/tone.sndh --mute 4
+2|--model|render $tunes/tone.sndh --model tt
 2|too long for a WAV file|render $tunes/tone.sndh --length 86400 --rate 192000 --stereo --float -o big.wav
 3|cannot be written|render $tunes/tone.sndh --length 1 -o $work/no/such/folder/x.wav
 4|text.txt: not an SNDH file|info text.txt

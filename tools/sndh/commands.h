@@ -25,6 +25,7 @@ struct RenderOptions {
   bool as_float = false;
   std::optional<double> length, fade;
   SndhMachine machine = SndhMachine::FromTags;
+  uint8_t muted = 0;  // --mute: bit n leaves out channel n + 1
 };
 int RunRender(const RenderOptions& options);
 
@@ -43,6 +44,7 @@ struct PlayOptions {
   std::optional<double> length, fade;
   int loops = 1;
   SndhMachine machine = SndhMachine::FromTags;
+  uint8_t muted = 0;  // --mute: bit n leaves out channel n + 1
 };
 int RunPlay(const PlayOptions& options);
 

@@ -106,6 +106,7 @@ int RunPlay(const PlayOptions& options) {
 
   ReplaySession session;
   SessionSetMachine(session, options.machine);
+  SessionSetMuted(session, options.muted);
   int result = kExitOk;
   std::vector<float> frames(2 * kBlock);
   std::vector<int16_t> pcm_frames(2 * kBlock);

@@ -29,6 +29,7 @@ int RenderOne(const TuneFile& tune, const RenderOptions& options, int subtune,
               const std::string& out) {
   ReplaySession session;
   SessionSetMachine(session, options.machine);
+  SessionSetMuted(session, options.muted);
   SessionOpen(session, tune.bytes.data(), tune.bytes.size(), subtune, options.rate);
   if (SessionStatus(session) != SndhStatus::Playing)
     return ComplainAboutSession(tune.path, session);

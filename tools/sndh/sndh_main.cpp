@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cli.h"
 #include "commands.h"
@@ -12,6 +13,19 @@ namespace {
 
 // Seconds options: more than 0 and at most a day.
 CLI::Validator Seconds() { return CLI::Range(0.001, 86400.0); }
+
+// --mute 1,2,3: the YM2149 channels (A, B, C) to leave out.
+void AddMuteOption(CLI::App* command, uint8_t* muted) {
+  command
+      ->add_option_function<std::vector<int>>(
+          "--mute",
+          [muted](const std::vector<int>& channels) {
+            for (int c : channels) *muted |= uint8_t(1 << (c - 1));
+          },
+          "YM2149 channels to leave out: 1, 2, 3 (A, B, C), comma-separated")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 3));
+}
 
 // --model st|ste: the machine whatever the tune's FLAG tag says.
 void AddModelOption(CLI::App* command, SndhMachine* machine) {
@@ -58,6 +72,7 @@ int main(int argc, char** argv) {
   play_cmd->add_option("--fade", play.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));
   AddModelOption(play_cmd, &play.machine);
+  AddMuteOption(play_cmd, &play.muted);
 
   RenderOptions render;
   CLI::App* render_cmd = app.add_subcommand("render", "write sub-tunes as WAV files");
@@ -79,6 +94,7 @@ int main(int argc, char** argv) {
   render_cmd->add_option("--fade", render.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));
   AddModelOption(render_cmd, &render.machine);
+  AddMuteOption(render_cmd, &render.muted);
 
   RegsOptions regs;
   CLI::App* regs_cmd =
