@@ -8,6 +8,8 @@
 
 #include "m68k.h"
 
+namespace sndh {
+
 namespace {
 
 struct Ram {
@@ -95,5 +97,7 @@ void BM_M68kCyclesPerSecond(benchmark::State& state) {
 BENCHMARK(BM_M68kCyclesPerSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace sndh
 
 BENCHMARK_MAIN();

@@ -10,6 +10,12 @@
 #include "m68k.h"
 #include "st_machine.h"
 
+using sndh::kStLoadAddress;
+using sndh::StCall;
+using sndh::StCallState;
+using sndh::StMachine;
+using sndh::StRunUntil;
+
 namespace {
 
 // The loop of m68k_bench.cpp: loads, stores, arithmetic, a shift, a compare, a short

@@ -7,6 +7,10 @@
 
 #include "ice.h"
 
+using sndh::IceDepack;
+using sndh::IcePack;
+using sndh::IceStatus;
+
 namespace {
 
 std::vector<uint8_t> SampleData() {

@@ -14,6 +14,12 @@
 #include "st_clocks.h"
 #include "ym2149.h"
 
+using sndh::kStPalClocks;
+using sndh::Ym2149;
+using sndh::YmDac;
+using sndh::YmInit;
+using sndh::YmRender;
+
 namespace {
 
 constexpr uint32_t kClock = kStPalClocks.ym_hz;

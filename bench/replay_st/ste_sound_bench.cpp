@@ -8,6 +8,13 @@
 
 #include "ste_sound.h"
 
+using sndh::SteSound;
+using sndh::SteSoundAdvance;
+using sndh::SteSoundFinish;
+using sndh::SteSoundMix;
+using sndh::SteSoundReset;
+using sndh::SteSoundWrite8;
+
 namespace {
 
 constexpr double kCpuHz = 8010613.0;

@@ -9,6 +9,21 @@
 #include "sndh/sndh.h"
 #include "sndh_tags.h"
 
+using sndh::kYmMaxSampleRate;
+using sndh::kYmMinSampleRate;
+using sndh::ReplaySession;
+using sndh::SessionFadeOut;
+using sndh::SessionFramesRendered;
+using sndh::SessionLevel;
+using sndh::SessionOpen;
+using sndh::SessionRender;
+using sndh::SessionSetPaused;
+using sndh::SessionSetVolume;
+using sndh::SessionStatus;
+using sndh::SndhInfo;
+using sndh::SndhPlayer;
+using sndh::SndhStatus;
+
 struct SndhTune {
   std::vector<uint8_t> data;
   uint32_t sample_rate = 44100;

@@ -16,6 +16,18 @@
 #include "replay_abi.h"
 #include "replay_session.h"
 
+using sndh::ReplaySession;
+using sndh::SessionFadeOut;
+using sndh::SessionInfo;
+using sndh::SessionLevel;
+using sndh::SessionRender;
+using sndh::SessionRequestStop;
+using sndh::SessionSetVolume;
+using sndh::SessionStatus;
+using sndh::SessionStop;
+using sndh::SessionSubtune;
+using sndh::SndhStatus;
+
 #define VREL_EXPORT extern "C" __declspec(dllexport)
 
 namespace {

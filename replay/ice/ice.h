@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace sndh {
+
 // Larger unpacked lengths are refused before anything is allocated.
 inline constexpr uint32_t kIceMaxUnpacked = 16u << 20;
 inline constexpr size_t kIceHeaderSize = 12;
@@ -61,3 +63,5 @@ IceStatus IceDepack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
 // flag off). Fails with TooLarge above the cap and RunTooLong when the data has a
 // stretch the format cannot express; the caller should then keep the data unpacked.
 IceStatus IcePack(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
+
+}  // namespace sndh

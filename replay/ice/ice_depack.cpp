@@ -5,6 +5,8 @@
 
 #include "ice.h"
 
+namespace sndh {
+
 namespace {
 
 // The two stream families differ in the width of the bit buffer and in the distance
@@ -180,3 +182,5 @@ IceStatus IceDepack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
   if (status == IceStatus::Ok) *out = std::move(result);
   return status;
 }
+
+}  // namespace sndh

@@ -3,6 +3,8 @@
 
 #include "ice.h"
 
+namespace sndh {
+
 namespace {
 
 uint32_t ReadBig32(const uint8_t* p) {
@@ -56,3 +58,5 @@ IceStatus IceReadHeader(const uint8_t* data, size_t size, IceHeader* header) {
   if (header) *header = h;
   return IceStatus::Ok;
 }
+
+}  // namespace sndh

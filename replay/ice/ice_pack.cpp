@@ -7,6 +7,8 @@
 
 #include "ice.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr size_t kMaxLiteralRun = 33037;
@@ -210,3 +212,5 @@ IceStatus IcePack(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
   PutBig32(out->data() + 8, static_cast<uint32_t>(size));
   return IceStatus::Ok;
 }
+
+}  // namespace sndh

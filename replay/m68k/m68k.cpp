@@ -5,6 +5,8 @@
 
 #include "m68k_internal.h"
 
+namespace sndh {
+
 using namespace m68k;
 
 namespace m68k {
@@ -265,3 +267,5 @@ void M68kSetSsp(M68k& cpu, uint32_t value) {
     cpu.ssp = value;
 }
 void M68kSetSr(M68k& cpu, uint16_t value) { SetSr(cpu, value); }
+
+}  // namespace sndh

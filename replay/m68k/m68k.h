@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace sndh {
+
 // Memory and devices. Addresses passed to the callbacks are 24-bit (the 68000's bus);
 // word accesses are always at even addresses (odd ones raise an address error first).
 struct M68kBus {
@@ -121,3 +123,5 @@ enum M68kVector : int {
   M68K_VEC_AUTOVECTOR = 24,  // + level
   M68K_VEC_TRAP = 32,        // + trap number
 };
+
+}  // namespace sndh

@@ -3,6 +3,8 @@
 
 #include "m68k_internal.h"
 
+namespace sndh {
+
 namespace m68k {
 
 static void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
@@ -63,3 +65,5 @@ const DecodeTable& GetDecodeTable() {
 }
 
 }  // namespace m68k
+
+}  // namespace sndh

@@ -8,6 +8,8 @@
 
 #include "m68k.h"
 
+namespace sndh {
+
 namespace m68k {
 
 // Raised (as a C++ exception) by an odd word access; the details sit in the state.
@@ -540,3 +542,5 @@ inline void Jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
 inline void PrivilegeViolation(M68k& c) { Exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }
 
 }  // namespace m68k
+
+}  // namespace sndh

@@ -5,6 +5,8 @@
 
 #include "m68k_internal.h"
 
+namespace sndh {
+
 namespace m68k {
 namespace {
 
@@ -467,3 +469,5 @@ void RegisterArith(DecodeTable& t) {
 }
 
 }  // namespace m68k
+
+}  // namespace sndh

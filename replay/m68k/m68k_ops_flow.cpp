@@ -2,6 +2,8 @@
 // TRAPV STOP RESET NOP ILLEGAL TAS.
 #include "m68k_internal.h"
 
+namespace sndh {
+
 namespace m68k {
 namespace {
 
@@ -176,3 +178,5 @@ void RegisterFlow(DecodeTable& t) {
 }
 
 }  // namespace m68k
+
+}  // namespace sndh

@@ -4,6 +4,8 @@
 
 #include "m68k_internal.h"
 
+namespace sndh {
+
 namespace m68k {
 namespace {
 
@@ -312,3 +314,5 @@ void RegisterMove(DecodeTable& t) {
 }
 
 }  // namespace m68k
+
+}  // namespace sndh

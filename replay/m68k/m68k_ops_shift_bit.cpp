@@ -2,6 +2,8 @@
 // single-bit operations BTST BCHG BCLR BSET.
 #include "m68k_internal.h"
 
+namespace sndh {
+
 namespace m68k {
 namespace {
 
@@ -182,3 +184,5 @@ void RegisterShiftBit(DecodeTable& t) {
 }
 
 }  // namespace m68k
+
+}  // namespace sndh

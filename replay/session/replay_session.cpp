@@ -7,6 +7,8 @@
 
 #include "tune_fault.h"
 
+namespace sndh {
+
 namespace {
 
 // Output is rendered in blocks of about 4 ms; each block records the channel levels
@@ -243,3 +245,5 @@ void SessionStop(ReplaySession& session) {
   ReplaySessionState& s = *session.state;
   if (s.player) SndhStop(*s.player);
 }
+
+}  // namespace sndh

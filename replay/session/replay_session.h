@@ -15,6 +15,8 @@
 #include "sndh_player.h"
 #include "tune_fault.h"
 
+namespace sndh {
+
 struct ReplaySessionState;  // defined in replay_session.cpp
 
 struct ReplaySession {
@@ -75,3 +77,5 @@ void SessionSetMuted(ReplaySession& session, uint8_t channels);
 
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);
+
+}  // namespace sndh

@@ -1,5 +1,7 @@
 #include "tune_fault.h"
 
+namespace sndh {
+
 namespace {
 
 // Free low RAM above the TOS stand-in's keyboard vectors (which end at $7A4).
@@ -57,3 +59,5 @@ const char* TuneFaultName(int vector) {
     default: return "exception";
   }
 }
+
+}  // namespace sndh

@@ -7,6 +7,8 @@
 
 #include "st_machine.h"
 
+namespace sndh {
+
 struct TuneFault {
   int vector = 0;   // 2 bus error .. 11 line F; 0 when none was recorded
   uint32_t pc = 0;  // the program counter the exception stacked
@@ -20,3 +22,5 @@ TuneFault ReadTuneFault(const StMachine& st);
 
 // "illegal instruction", "address error", ... ("exception" for others).
 const char* TuneFaultName(int vector);
+
+}  // namespace sndh

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace sndh {
+
 namespace {
 
 // The gain a frame's peak needs to stay at the ceiling.
@@ -95,3 +97,5 @@ void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size
     stereo[2 * i + 1] = side[1];
   }
 }
+
+}  // namespace sndh

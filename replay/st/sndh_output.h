@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace sndh {
+
 inline constexpr float kSndhGain = 1.06f;       // 3 dB below the stage's old 1.5 times
 inline constexpr float kSndhCeiling = 0.98f;    // the limiter's ceiling; 1.0 is full scale
 inline constexpr double kSndhDcCutoffHz = 3.5;  // the DC filter's corner
@@ -49,3 +51,5 @@ void SndhOutputProcess(SndhOutput& stage, const float* chip, const float* extra,
 // The same for a stereo source (left, right interleaved, each 0 .. 1 with its DC part
 // still in): the chip's output once the STE's sound and LMC1992 have joined it.
 void SndhOutputProcessStereo(SndhOutput& stage, const float* in, float* stereo, size_t count);
+
+}  // namespace sndh

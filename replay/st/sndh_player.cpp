@@ -7,6 +7,8 @@
 
 #include "ice.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kEntryInit = 0, kEntryExit = 4, kEntryPlay = 8;
@@ -197,3 +199,5 @@ void SndhStop(SndhPlayer& p) {
   p.st.pending.clear();
   Fail(p, SndhStatus::Stopped);
 }
+
+}  // namespace sndh

@@ -17,6 +17,8 @@
 #include "sndh_tags.h"
 #include "st_machine.h"
 
+namespace sndh {
+
 enum class SndhStatus {
   Playing,
   Stopped,      // SndhStop was called, or nothing was loaded
@@ -89,3 +91,5 @@ void SndhRequestStop(SndhPlayer& player);
 
 // Calls EXIT (bounded by kSndhExitLimitSeconds) and silences the player.
 void SndhStop(SndhPlayer& player);
+
+}  // namespace sndh

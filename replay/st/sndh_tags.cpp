@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace sndh {
+
 namespace {
 
 constexpr size_t kMaxName = 256;
@@ -183,3 +185,5 @@ bool SndhParseTags(const uint8_t* data, size_t size, SndhInfo* info) {
 bool SndhWantsSte(const SndhInfo& info) {
   return !info.has_flag_tag || (info.hardware & (kSndhSteDma | kSndhLmc));
 }
+
+}  // namespace sndh

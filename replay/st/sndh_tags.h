@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace sndh {
+
 // The hardware a tune says it uses (FLAG tag), one bit per letter we know:
 // y YM2149, e STE DMA sound, l LMC1992 (microwire), a b c d the MFP timers, h the
 // horizontal blank. Other letters are kept as text in SndhInfo::other_flags.
@@ -46,3 +48,5 @@ bool SndhParseTags(const uint8_t* data, size_t size, SndhInfo* info);
 // Whether the tune needs the STE's sound hardware: its FLAG names the DMA sound or the
 // LMC1992; without a FLAG tag nobody can tell, so the STE's hardware is offered.
 bool SndhWantsSte(const SndhInfo& info);
+
+}  // namespace sndh

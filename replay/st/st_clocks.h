@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace sndh {
+
 enum class StModel { kStPal, kStNtsc, kSte };
 
 // A tune without a machine flag may find STE hardware; an ST tune never touches it.
@@ -33,3 +35,5 @@ inline constexpr StClocks StClocksOf(StModel model) {
   }
   return kStPalClocks;
 }
+
+}  // namespace sndh

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace sndh {
+
 namespace {
 
 double FirstVisible() { return kStFirstVisibleLine * kStLineCycles; }
@@ -25,3 +27,5 @@ double StDisplayNextEdge(double t) {
   double next = line_start + kStLineCycles + kStDisplayOn;
   return next < EndVisible() ? next : 1e300;
 }
+
+}  // namespace sndh

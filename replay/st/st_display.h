@@ -4,6 +4,8 @@
 // of the frame (the vertical blank).
 #pragma once
 
+namespace sndh {
+
 inline constexpr double kStLineCycles = 512;
 inline constexpr int kStFirstVisibleLine = 63;
 inline constexpr int kStVisibleLines = 200;
@@ -13,3 +15,5 @@ bool StDisplayEnable(double frame_cycle);
 
 // The frame cycle of the next change of display enable after `frame_cycle`.
 double StDisplayNextEdge(double frame_cycle);
+
+}  // namespace sndh

@@ -5,6 +5,8 @@
 
 #include "st_display.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kYmBase = 0xFF8800;
@@ -358,3 +360,5 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
   UpdateIrq(st);
   SteSoundFinish(st.ste, cycle);
 }
+
+}  // namespace sndh

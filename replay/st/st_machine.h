@@ -18,6 +18,8 @@
 #include "ste_sound.h"
 #include "ym2149.h"
 
+namespace sndh {
+
 inline constexpr double kStCpuHz = StClocksOf(kStDefaultModel).cpu_hz;  // 32.084988 MHz / 4
 inline constexpr uint32_t kStRamSize = 4u << 20;
 inline constexpr double kStVblHz = 50.0;
@@ -117,3 +119,5 @@ void StYmWrite(StMachine& st, int reg, uint8_t value);
 // Handles the trap at the CPU's current address (one of the kStTrap* places) the way
 // TOS would, then leaves the CPU ready to return to the caller.
 void StTosTrap(StMachine& st);
+
+}  // namespace sndh

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace sndh {
+
 namespace {
 
 constexpr int kPrescale[8] = {0, 4, 10, 16, 50, 64, 100, 200};
@@ -263,3 +265,5 @@ int MfpAcknowledge(Mfp& mfp) {
   if (mfp.regs[kMfpVr] & 0x08) mfp.regs[PairReg(kMfpIsra, channel)] |= bit;
   return (mfp.regs[kMfpVr] & 0xF0) + channel;
 }
+
+}  // namespace sndh

@@ -11,6 +11,8 @@
 
 #include "st_clocks.h"
 
+namespace sndh {
+
 inline constexpr double kMfpClockHz = kMfpCrystalHz;
 
 struct MfpTimer {
@@ -90,3 +92,5 @@ bool MfpInterruptPending(const Mfp& mfp);
 // which leaves pending and, in software end-of-interrupt mode, enters service; -1 if
 // no channel may interrupt.
 int MfpAcknowledge(Mfp& mfp);
+
+}  // namespace sndh

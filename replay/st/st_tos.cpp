@@ -5,6 +5,8 @@
 
 #include "st_machine.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint16_t kXbiosSupexec = 38, kXbiosXbtimer = 31, kXbiosJdisint = 26, kXbiosJenabint = 27,
@@ -143,3 +145,5 @@ void StTosTrap(StMachine& st) {
                                              : Xbios(st, f, fn);
   cpu.d[0] = result;
 }
+
+}  // namespace sndh

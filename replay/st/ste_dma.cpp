@@ -1,5 +1,7 @@
 #include "ste_dma.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kAddressMask = 0x3FFFFE;  // 22-bit, even addresses
@@ -103,3 +105,5 @@ int SteDmaAdvance(SteDma& dma, const uint8_t* ram, size_t ram_size, double now,
   }
   return ends;
 }
+
+}  // namespace sndh

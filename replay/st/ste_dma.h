@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace sndh {
+
 inline constexpr double kSteDmaRateHz[4] = {6258, 12517, 25033, 50066};
 
 struct SteDma {
@@ -42,3 +44,5 @@ double SteDmaCyclesPerSample(const SteDma& dma);
 // stops at the end of a frame unless the loop bit is set.
 int SteDmaAdvance(SteDma& dma, const uint8_t* ram, size_t ram_size, double now,
                   SteDmaSampleSink sink, void* user);
+
+}  // namespace sndh

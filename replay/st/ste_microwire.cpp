@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sndh {
+
 namespace {
 
 constexpr int kBitsPerTransfer = 16;
@@ -63,3 +65,5 @@ void SteMicrowireWrite(SteMicrowire& mw, bool mask_reg, uint16_t value, double n
 }
 
 double SteLmcDb(int steps) { return std::pow(10.0, -2.0 * steps / 20.0); }
+
+}  // namespace sndh

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace sndh {
+
 struct SteLmc {
   int master = 40;            // 0..40: -80..0 dB in 2 dB steps
   int left = 20, right = 20;  // 0..20: -40..0 dB in 2 dB steps
@@ -30,3 +32,5 @@ void SteMicrowireWrite(SteMicrowire& mw, bool mask_reg, uint16_t value, double n
 
 // Gains as plain factors.
 double SteLmcDb(int steps_of_2db_from_top);
+
+}  // namespace sndh

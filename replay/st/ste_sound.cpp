@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kMicrowireData = 0x22, kMicrowireMask = 0x24;
@@ -156,3 +158,5 @@ void SteSoundMix(SteSound& ste, uint64_t first_frame, float* out, size_t count, 
     ste.first_frame += drop;
   }
 }
+
+}  // namespace sndh

@@ -12,6 +12,8 @@
 #include "ste_microwire.h"
 #include "ste_steps.h"
 
+namespace sndh {
+
 // A DMA sample of +127 gives this output level (the YM's output stage gives +-1).
 inline constexpr float kSteDmaFullScale = 0.5f;
 
@@ -51,3 +53,5 @@ void SteSoundFinish(SteSound& ste, uint64_t cycle);
 // mix level plus the DMA, then tone and volumes. Frames before `first_frame` are
 // dropped. Leaves `out` untouched while the STE path is unused.
 void SteSoundMix(SteSound& ste, uint64_t first_frame, float* out, size_t count, int channels);
+
+}  // namespace sndh

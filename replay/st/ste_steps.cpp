@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace sndh {
+
 namespace {
 
 constexpr int kPhases = 256;
@@ -122,3 +124,5 @@ void SteStepsFinish(SteSteps& s, uint64_t cycle, std::vector<float>& out) {
   s.deltas.erase(s.deltas.begin(), s.deltas.begin() + ptrdiff_t(2 * used));
   s.done = upto;
 }
+
+}  // namespace sndh

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace sndh {
+
 inline constexpr int kSteStepDelay = 16;
 
 struct SteSteps {
@@ -30,3 +32,5 @@ void SteStepsSet(SteSteps& s, uint64_t cycle, float left, float right);
 // Finishes every frame that no later step can change, up to the one holding `cycle`,
 // appending them (interleaved L/R) to `out`.
 void SteStepsFinish(SteSteps& s, uint64_t cycle, std::vector<float>& out);
+
+}  // namespace sndh

@@ -6,6 +6,8 @@
 #include "ym2149_envelope.h"
 #include "ym2149_output.h"
 
+namespace sndh {
+
 namespace {
 
 // Bits each register keeps (the ST reads back exactly these).
@@ -95,3 +97,5 @@ int YmChannelLevel(const Ym2149& ym, int channel) {
   if (channel < 0 || channel > 2 || (ym.muted & (1 << channel))) return 0;
   return AmplitudeIndex(ym, channel) >> 1;
 }
+
+}  // namespace sndh

@@ -14,6 +14,8 @@
 #include "st_clocks.h"
 #include "ym2149_synth.h"
 
+namespace sndh {
+
 inline constexpr uint32_t kYmClockAtariSt = kStPalClocks.ym_hz;
 inline constexpr uint32_t kYmDefaultSampleRate = 44100;
 inline constexpr uint32_t kYmMinSampleRate = 8000;
@@ -83,3 +85,5 @@ float YmDac(int index);
 // kYmSynthLatency samples. The chip runs on to the end of the last sample. The output
 // has a DC component that the caller may filter.
 void YmRender(Ym2149& ym, float* out, size_t count);
+
+}  // namespace sndh

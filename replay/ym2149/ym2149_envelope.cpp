@@ -4,6 +4,8 @@
 // Alternate is set.
 #include "ym2149_envelope.h"
 
+namespace sndh {
+
 namespace {
 
 enum : uint8_t { kHold = 1, kAlternate = 2, kAttack = 4, kContinue = 8 };
@@ -49,3 +51,5 @@ void YmEnvelopeTick(Ym2149& ym) {
     ym.env_level = RampLevel(ym);
   }
 }
+
+}  // namespace sndh

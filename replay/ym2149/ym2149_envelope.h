@@ -3,8 +3,12 @@
 
 #include "ym2149.h"
 
+namespace sndh {
+
 // Starts the shape in R13 from its first step (what every write to R13 does).
 void YmEnvelopeRestart(Ym2149& ym);
 
 // One tick of clock / 8: the step advances every EP ticks (EP 0 acts as 1).
 void YmEnvelopeTick(Ym2149& ym);
+
+}  // namespace sndh

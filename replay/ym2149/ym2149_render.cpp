@@ -5,6 +5,8 @@
 #include "ym2149.h"
 #include "ym2149_output.h"
 
+namespace sndh {
+
 namespace {
 
 // Normalised output of the 32 DAC steps (a published measurement of the YM2149).
@@ -94,3 +96,5 @@ void YmRender(Ym2149& ym, float* out, size_t count) {
     count -= n;
   }
 }
+
+}  // namespace sndh

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace sndh {
+
 namespace {
 
 constexpr int kPhases = 256;          // impulse positions per sample, interpolated
@@ -102,3 +104,5 @@ void YmSynthRead(YmSynth& synth, float* out, size_t count) {
   }
   synth.next_sample += count;
 }
+
+}  // namespace sndh

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace sndh {
+
 inline constexpr int kYmSynthTaps = 48;
 // A jump's output crosses half way this many samples after the jump.
 inline constexpr int kYmSynthLatency = kYmSynthTaps / 2 - 1;
@@ -30,3 +32,5 @@ void YmSynthJump(YmSynth& synth, uint64_t sample, double fraction, float new_lev
 // Reads the next `count` samples (count <= kYmSynthRing - kYmSynthTaps); the caller has
 // added every jump before the end of the last of them.
 void YmSynthRead(YmSynth& synth, float* out, size_t count);
+
+}  // namespace sndh

@@ -9,6 +9,14 @@
 #include "platform/sound.h"
 #include "replay_session.h"
 
+using sndh::ReplaySession;
+using sndh::SessionFramesRendered;
+using sndh::SessionLevel;
+using sndh::SessionRender;
+using sndh::SessionSetVolume;
+using sndh::SessionStop;
+using sndh::SndhStatus;
+
 namespace {
 
 std::unique_ptr<ReplaySession> g_session;

@@ -7,6 +7,11 @@
 
 #include "ice.h"
 
+using sndh::IceDepack;
+using sndh::IceHeader;
+using sndh::IcePack;
+using sndh::IceStatus;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   IceHeader header;
   const IceStatus header_status = IceReadHeader(data, size, &header);

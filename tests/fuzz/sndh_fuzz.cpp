@@ -9,6 +9,9 @@
 
 #include "sndh_player.h"
 
+using sndh::SndhPlayer;
+using sndh::SndhStatus;
+
 namespace {
 
 constexpr uint32_t kRate = 8000;  // a low rate: the CPU, not the chip, is what is fuzzed

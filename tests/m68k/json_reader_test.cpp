@@ -6,6 +6,8 @@
 
 #include "json.h"
 
+namespace sndh {
+
 namespace {
 
 TEST(JsonReader, ReadsTheShapesOfATestFile) {
@@ -45,3 +47,5 @@ TEST(JsonReader, LimitsNesting) {
 }
 
 }  // namespace
+
+}  // namespace sndh

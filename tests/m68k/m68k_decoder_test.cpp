@@ -7,6 +7,8 @@
 
 #include "m68k_machine.h"
 
+namespace sndh {
+
 namespace {
 
 struct Encoding {
@@ -65,3 +67,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace sndh

@@ -10,6 +10,8 @@
 
 #include "m68k.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kRaiseIrq = 0xFF0000;  // a word written here asserts level 5
@@ -123,3 +125,5 @@ INSTANTIATE_TEST_SUITE_P(Slices, ExecuteMatchesSteps,
                                          Case{5000, true}, Case{300000, true}));
 
 }  // namespace
+
+}  // namespace sndh

@@ -8,6 +8,8 @@
 
 #include "m68k.h"
 
+namespace sndh {
+
 struct TestMachine {
   std::vector<uint8_t> ram = std::vector<uint8_t>(1u << 20, 0);
   M68k cpu;
@@ -74,3 +76,5 @@ struct TestMachine {
   uint16_t stacked_sr() const { return peek16(cpu.a[7]); }
   uint32_t stacked_pc() const { return peek32(cpu.a[7] + 2); }
 };
+
+}  // namespace sndh

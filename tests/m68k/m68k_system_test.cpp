@@ -7,6 +7,8 @@
 
 #include "m68k_machine.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint16_t NOP = 0x4E71;
@@ -316,3 +318,5 @@ TEST(Execute, RunsWholeInstructionsUntilTheBudgetIsSpent) {
 }
 
 }  // namespace
+
+}  // namespace sndh

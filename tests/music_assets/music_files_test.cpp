@@ -10,6 +10,9 @@
 #include "music_test_util.h"
 #include "sndh_probe.h"
 
+using sndh::IceDepack;
+using sndh::IceStatus;
+
 namespace {
 
 struct MusicFile {

@@ -9,6 +9,15 @@
 #include "music_test_util.h"
 #include "sndh_player.h"
 
+using sndh::kYmDefaultSampleRate;
+using sndh::SndhChannelLevel;
+using sndh::SndhPlayer;
+using sndh::SndhRender;
+using sndh::SndhStart;
+using sndh::SndhStatus;
+using sndh::SndhStatusText;
+using sndh::SndhStop;
+
 namespace {
 
 struct Blob {

@@ -6,6 +6,8 @@
 #include "ice_stream_builder.h"
 #include "ice_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 struct KnownAnswer {
@@ -215,3 +217,5 @@ TEST(IceDepack, EveryTruncationOfARealStreamFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -7,6 +7,8 @@
 #include "ice.h"
 #include "ice_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 void ExpectRoundTrip(const std::vector<uint8_t>& data, const std::string& name) {
@@ -125,3 +127,5 @@ TEST(IcePack, SamplePictureRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace sndh

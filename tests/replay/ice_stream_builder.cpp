@@ -1,5 +1,7 @@
 #include "ice_stream_builder.h"
 
+namespace sndh {
+
 IceStreamBuilder::IceStreamBuilder(int unit_bytes) : unit_bits_(8 * unit_bytes) {
   units_.push_back(std::vector<uint8_t>(unit_bytes, 0));
   is_bit_unit_.push_back(true);
@@ -58,3 +60,5 @@ std::vector<uint8_t> IceStreamBuilder::File(const char* magic, uint32_t unpacked
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
 }
+
+}  // namespace sndh

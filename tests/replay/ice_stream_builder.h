@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace sndh {
+
 class IceStreamBuilder {
  public:
   // unit_bytes: 1 for the 2.4 byte stream, 4 for the 2.1x long-word stream.
@@ -29,3 +31,5 @@ class IceStreamBuilder {
   size_t current_ = 0;  // index of the bit unit being filled
   int used_ = 0;
 };
+
+}  // namespace sndh

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sndh {
+
 inline std::vector<uint8_t> FromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
   std::string digits;
@@ -30,3 +32,5 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 inline std::filesystem::path IceSampleDir() {
   return std::filesystem::path(DEMO_SHARED_DIR) / "reference" / "ice-samples";
 }
+
+}  // namespace sndh

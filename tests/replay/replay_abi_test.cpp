@@ -9,6 +9,8 @@
 
 #include "replay_abi.h"
 
+namespace sndh {
+
 namespace {
 
 // The names under EXPORTS, one a line; anything else the file says is skipped.
@@ -38,3 +40,5 @@ TEST(ReplayAbi, DefFileExportsExactlyTheHeadersNames) {
 }
 
 }  // namespace
+
+}  // namespace sndh

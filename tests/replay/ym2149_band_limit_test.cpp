@@ -12,6 +12,8 @@
 
 #include "ym2149_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr size_t kSize = 1 << 16;
@@ -129,3 +131,5 @@ TEST(Ym2149Spectrum, SquareTonesAreFlatToSixteenKilohertzWithoutAliases) {
 }
 
 }  // namespace
+
+}  // namespace sndh

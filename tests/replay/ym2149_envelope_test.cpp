@@ -5,6 +5,8 @@
 
 #include "ym2149_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 // A chip whose channel A plays the envelope as a DAC (tone and noise off).
@@ -70,3 +72,5 @@ TEST(Ym2149Envelope, WritingTheShapeRestartsIt) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -3,6 +3,8 @@
 
 #include "ym2149_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 TEST(Ym2149Registers, ReadBackKeepsOnlyTheBitsOfEachRegister) {
@@ -153,3 +155,5 @@ TEST(Ym2149Mixer, LevelMeterFollowsTheAmplitudeNotTheGate) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -6,6 +6,8 @@
 
 #include "ym2149_test_util.h"
 
+namespace sndh {
+
 namespace {
 
 std::vector<float> Render(Ym2149& ym, size_t count) {
@@ -159,3 +161,5 @@ TEST(Ym2149Render, RenderedTimeMatchesTheClock) {
 }
 
 }  // namespace
+
+}  // namespace sndh

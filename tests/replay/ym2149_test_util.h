@@ -5,6 +5,8 @@
 
 #include "ym2149.h"
 
+namespace sndh {
+
 inline Ym2149 MakeChip(uint32_t clock_hz = 2000000, uint32_t rate = 44100) {
   Ym2149 ym;
   YmInit(ym, clock_hz, rate);
@@ -20,3 +22,5 @@ inline std::vector<int> RecordTicks(Ym2149& ym, int channel, int ticks) {
   }
   return out;
 }
+
+}  // namespace sndh

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kRate = 44100;
@@ -229,3 +231,5 @@ TEST(ReplaySession, StopSilencesAndReopenStartsAfresh) {
 }
 
 }  // namespace
+
+}  // namespace sndh

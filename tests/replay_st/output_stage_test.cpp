@@ -16,6 +16,8 @@
 #include "sndh_output.h"
 #include "sndh_player.h"
 
+namespace sndh {
+
 namespace {
 
 struct StageRun {
@@ -155,3 +157,5 @@ TEST(OutputStage, LoudTuneNeverClipsAndKeepsItsLoudness) {
 }
 
 }  // namespace
+
+}  // namespace sndh

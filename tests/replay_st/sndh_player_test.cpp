@@ -10,6 +10,8 @@
 #include "ice.h"
 #include "sndh_player.h"
 
+namespace sndh {
+
 namespace {
 
 std::vector<uint8_t> LoadTune(const std::string& name) {
@@ -340,3 +342,5 @@ TEST(StMachine, UnmappedAccessIsHarmless) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -5,6 +5,8 @@
 
 #include "sndh_tags.h"
 
+namespace sndh {
+
 namespace {
 
 // Three BRA.W entries, "SNDH", then `tags` as given.
@@ -200,3 +202,5 @@ TEST(SndhTags, UnterminatedTextStopsAtTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -4,6 +4,8 @@
 
 #include "st_mfp.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr double kCpuHz = 8010613.0;
@@ -218,3 +220,5 @@ TEST(StMfp, PrioritiesAndEndOfInterruptModes) {
 }
 
 }  // namespace
+
+}  // namespace sndh

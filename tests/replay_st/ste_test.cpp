@@ -8,6 +8,8 @@
 #include "ste_microwire.h"
 #include "ste_steps.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr double kCpuHz = 8010613.0;
@@ -161,3 +163,5 @@ TEST(SteSteps, StepLandsBandLimitedAtItsTime) {
 }
 
 }  // namespace
+
+}  // namespace sndh

@@ -14,6 +14,8 @@
 #include "sndh_player.h"
 #include "st_display.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -267,3 +269,5 @@ TEST(TestTunes, MicrowireCommandsSetVolumesToneAndMix) {
 }
 
 }  // namespace
+
+}  // namespace sndh

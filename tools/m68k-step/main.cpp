@@ -12,6 +12,13 @@
 #include "json.h"
 #include "m68k.h"
 
+using sndh::M68k;
+using sndh::M68K_S;
+using sndh::M68kBus;
+using sndh::M68kGetUsp;
+using sndh::M68kInit;
+using sndh::M68kStep;
+
 namespace {
 
 // 16 MB of memory, restored to zero after each case through the list of touched bytes.

@@ -15,6 +15,10 @@
 #include "ice.h"
 #include "tune_assembly.h"
 
+using sndh::IcePack;
+using sndh::IceStatus;
+using sndh::IceStatusText;
+
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {

@@ -19,6 +19,22 @@
 #include "wav_writer.h"
 #include "ym2149.h"
 
+using sndh::IceDepack;
+using sndh::IceStatus;
+using sndh::IceStatusText;
+using sndh::kStDefaultModel;
+using sndh::kYmDefaultSampleRate;
+using sndh::SndhInfo;
+using sndh::SndhOutput;
+using sndh::SndhOutputInit;
+using sndh::SndhOutputProcess;
+using sndh::SndhParseTags;
+using sndh::StClocksOf;
+using sndh::Ym2149;
+using sndh::YmInit;
+using sndh::YmRender;
+using sndh::YmWrite;
+
 namespace {
 
 // The clock of the machine the probe runs the tune on.

@@ -5,6 +5,18 @@
 
 #include "st_machine.h"
 
+using sndh::kStFaultStop;
+using sndh::kStHeapStart;
+using sndh::kStIdleLoop;
+using sndh::kStLoadAddress;
+using sndh::kStVblHz;
+using sndh::M68kSetSr;
+using sndh::StCall;
+using sndh::StCallState;
+using sndh::StInit;
+using sndh::StMachine;
+using sndh::StRunUntil;
+
 namespace {
 
 constexpr uint32_t kEntryInit = 0, kEntryExit = 4, kEntryPlay = 8;

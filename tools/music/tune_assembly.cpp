@@ -9,6 +9,8 @@
 
 #include "ym2149.h"
 
+using sndh::kStPalClocks;
+
 namespace fs = std::filesystem;
 
 namespace {

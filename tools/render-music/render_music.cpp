@@ -15,6 +15,15 @@
 #include "sndh_player.h"
 #include "wav_writer.h"
 
+using sndh::kYmDefaultSampleRate;
+using sndh::SndhChannelLevel;
+using sndh::SndhInfo;
+using sndh::SndhPlayer;
+using sndh::SndhRenderS16;
+using sndh::SndhStatus;
+using sndh::SndhStatusText;
+using sndh::SndhStop;
+
 namespace {
 
 void PrintTag(const char* name, const std::string& value) {

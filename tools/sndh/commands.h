@@ -9,6 +9,8 @@
 
 #include "sndh_player.h"
 
+namespace sndh {
+
 struct InfoOptions {
   std::vector<std::string> files;
   bool json = false;
@@ -50,3 +52,5 @@ int RunPlay(const PlayOptions& options);
 
 int RunPack(const std::string& in, const std::string& out);
 int RunUnpack(const std::string& in, const std::string& out);
+
+}  // namespace sndh

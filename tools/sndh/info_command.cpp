@@ -5,6 +5,8 @@
 #include "commands.h"
 #include "tune_file.h"
 
+namespace sndh {
+
 namespace {
 
 std::string JsonString(const std::string& text) {
@@ -122,3 +124,5 @@ int RunInfo(const InfoOptions& options) {
   if (options.json) std::printf("]\n");
   return result;
 }
+
+}  // namespace sndh

@@ -9,6 +9,8 @@
 #include "ice.h"
 #include "tune_file.h"
 
+namespace sndh {
+
 namespace {
 
 int ReadAll(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -46,3 +48,5 @@ int RunUnpack(const std::string& in, const std::string& out) {
               packed.size());
   return kExitOk;
 }
+
+}  // namespace sndh

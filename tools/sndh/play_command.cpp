@@ -17,6 +17,8 @@
 #include "commands.h"
 #include "tune_file.h"
 
+namespace sndh {
+
 namespace {
 
 constexpr uint32_t kRate = 44100;
@@ -171,3 +173,5 @@ int RunPlay(const PlayOptions& options) {
   if (interrupted.load()) return 130;  // as a shell reports SIGINT
   return result;
 }
+
+}  // namespace sndh

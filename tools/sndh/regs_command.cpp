@@ -9,6 +9,8 @@
 #include "commands.h"
 #include "tune_file.h"
 
+namespace sndh {
+
 namespace {
 
 struct RegisterWrite {
@@ -141,3 +143,5 @@ int RunYm(const RegsOptions& options) {
               tune.info.rate_hz);
   return run.result;
 }
+
+}  // namespace sndh

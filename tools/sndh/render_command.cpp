@@ -8,6 +8,8 @@
 #include "tune_file.h"
 #include "wav_file.h"
 
+namespace sndh {
+
 namespace {
 
 // "song.wav" and sub-tune 3 of --all give "song-3.wav".
@@ -93,3 +95,5 @@ int RunRender(const RenderOptions& options) {
                     kExitUsage);
   return RenderOne(tune, options, subtune, out);
 }
+
+}  // namespace sndh

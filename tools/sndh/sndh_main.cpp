@@ -9,6 +9,23 @@
 #include "commands.h"
 #include "tune_file.h"
 
+using sndh::InfoOptions;
+using sndh::kDefaultFadeSeconds;
+using sndh::kDefaultSeconds;
+using sndh::kExitCodeHelp;
+using sndh::kExitUsage;
+using sndh::PlayOptions;
+using sndh::RegsOptions;
+using sndh::RenderOptions;
+using sndh::RunInfo;
+using sndh::RunPack;
+using sndh::RunPlay;
+using sndh::RunRegs;
+using sndh::RunRender;
+using sndh::RunUnpack;
+using sndh::RunYm;
+using sndh::SndhMachine;
+
 namespace {
 
 // Seconds options: more than 0 and at most a day.

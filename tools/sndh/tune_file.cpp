@@ -7,6 +7,8 @@
 
 #include "ice.h"
 
+namespace sndh {
+
 const char kExitCodeHelp[] =
     "Exit codes:\n"
     "  0  done\n"
@@ -137,3 +139,5 @@ std::string HardwareWords(const std::string& flags) {
 }
 
 const char* MachineModel(const SndhInfo& info) { return SndhWantsSte(info) ? "STE" : "ST"; }
+
+}  // namespace sndh

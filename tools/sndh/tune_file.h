@@ -10,6 +10,8 @@
 #include "replay_session.h"
 #include "sndh_tags.h"
 
+namespace sndh {
+
 enum ExitCode : int {
   kExitOk = 0,
   kExitFailed = 1,      // anything else that went wrong (no sound device, ...)
@@ -70,3 +72,5 @@ std::string HardwareWords(const std::string& flags);
 // The machine the replay gives the tune: "STE" when its FLAG tag names the DMA sound or
 // the microwire, or when it has no FLAG tag (the STE's hardware is offered); else "ST".
 const char* MachineModel(const SndhInfo& info);
+
+}  // namespace sndh

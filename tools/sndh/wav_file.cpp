@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace sndh {
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -62,3 +64,5 @@ void EncodeWavSamples(const float* samples, size_t count, bool as_float,
     }
   }
 }
+
+}  // namespace sndh

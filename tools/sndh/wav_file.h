@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace sndh {
+
 // The header of a file of `frames` frames; the samples follow it.
 std::vector<uint8_t> EncodeWavHeader(uint64_t frames, uint32_t rate, int channels, bool as_float);
 
@@ -14,3 +16,5 @@ void EncodeWavSamples(const float* samples, size_t count, bool as_float, std::ve
 
 // The largest number of data bytes a WAV file's 32-bit sizes can describe.
 inline constexpr uint64_t kWavMaxDataBytes = 0xFFFFFFFFull - 64;
+
+}  // namespace sndh

@@ -5,6 +5,9 @@
 #include "platform/web/web_music_source.h"
 #include "replay_session.h"
 
+using sndh::ReplaySession;
+using sndh::SndhStatus;
+
 namespace {
 ReplaySession g_session;
 bool g_playing = false;
