@@ -21,12 +21,24 @@ bool ValidSize(int width, int height) {
   return width > 0 && height > 0 && std::int64_t{width} * height <= kMaxImagePixels;
 }
 
-// Puts a finished picture under a number, replacing whatever was there.
-void Store(int number, int width, int height, std::vector<Colour>&& pixels) {
+// Pictures rebuilt every frame (the big letters) are made in this spare buffer and
+// swapped in; the image's old buffer becomes the spare. Once the buffers have grown
+// to the largest size asked for, remaking an image takes nothing from the heap: under
+// Wine, blocks taken and given back 60 times a second spread the heap over fresh pages.
+std::vector<Colour> g_spare;
+
+std::vector<Colour>& Spare(std::size_t size, Colour fill) {
+  g_spare.assign(size, fill);
+  return g_spare;
+}
+
+// Puts a finished picture under a number, replacing whatever was there; `pixels` is
+// left holding the old buffer.
+void Store(int number, int width, int height, std::vector<Colour>& pixels) {
   Image& image = g_images[number];
   image.width = width;
   image.height = height;
-  image.pixels = std::move(pixels);
+  image.pixels.swap(pixels);
 }
 
 }  // namespace
@@ -37,8 +49,7 @@ bool CreateImage(int number, int width, int height) {
     FreeImage(number);
     return false;
   }
-  Store(number, width, height,
-        std::vector<Colour>(static_cast<std::size_t>(width) * height, kBlack));
+  Store(number, width, height, Spare(static_cast<std::size_t>(width) * height, kBlack));
   return true;
 }
 
@@ -50,7 +61,7 @@ bool LoadImageFromBmp(int number, const std::uint8_t* data, std::size_t size) {
     FreeImage(number);
     return false;
   }
-  Store(number, info.width, info.height, std::move(pixels));
+  Store(number, info.width, info.height, pixels);
   return true;
 }
 
@@ -62,13 +73,13 @@ bool CopyImageRect(int target, int source, int x, int y, int w, int h) {
     return false;
   }
   // Built aside first: target and source may be the same number.
-  std::vector<Colour> pixels(static_cast<std::size_t>(w) * h, kBlack);
+  std::vector<Colour>& pixels = Spare(static_cast<std::size_t>(w) * h, kBlack);
   const Canvas into{pixels.data(), w, h, w};
   DrawCanvas(
       into,
       Canvas{const_cast<Colour*>(from->pixels.data()), from->width, from->height, from->width}, -x,
       -y);
-  Store(target, w, h, std::move(pixels));
+  Store(target, w, h, pixels);
   return true;
 }
 
@@ -76,9 +87,9 @@ bool ResizeImage(int number, int width, int height) {
   Image* image = FindImage(number);
   if (image == nullptr || !ValidSize(width, height)) return false;
   if (width == image->width && height == image->height) return true;
-  std::vector<Colour> pixels(static_cast<std::size_t>(width) * height);
+  std::vector<Colour>& pixels = Spare(static_cast<std::size_t>(width) * height, Colour{});
   ResampleSmooth(image->View(), width, height, 0, 0, Canvas{pixels.data(), width, height, width});
-  Store(number, width, height, std::move(pixels));
+  Store(number, width, height, pixels);
   return true;
 }
 
