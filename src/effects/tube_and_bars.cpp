@@ -72,9 +72,11 @@ int NextRingRow(const TubeRing& ring, int row) {
 }
 
 // Points the sprite's source rectangle at ring i's 26-row window of the texture
-// and stretches it to the ring's height.
+// and stretches it to the ring's height. The window starts at rollPos + 26 i in
+// the endless repetition of the strip: at rollPos modulo 26 in the texture.
 void FitSpriteToRing(int sprite, int rollPos, int i) {
-  ClipSprite(sprite, 0, rollPos + kTubeRowPeriod * i, kTubeTextureWidth, kTubeRowPeriod);
+  const int top = (rollPos % kTubeRowPeriod + kTubeRowPeriod) % kTubeRowPeriod;
+  ClipSprite(sprite, 0, top, kTubeTextureWidth, kTubeRowPeriod);
   ZoomSprite(sprite, kTubeTextureWidth, RingRows(TubeRingTable[i]));
 }
 
