@@ -143,8 +143,9 @@ void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, boo
       if (std::memchr(op, 1, static_cast<std::size_t>(c.width)) == nullptr) continue;
       PaintStraightRow(out, px, op, c.width, paint);
     } else {
-      // Each run shows one source pixel: a fill where it is opaque.
-      for (const ColumnRun& run : g_runs) {
+      // Each run shows one source pixel: a fill where it is opaque. The run is
+      // copied, so that the compiler need not reread its length after each store.
+      for (const ColumnRun run : g_runs) {
         if (!op[run.source]) continue;
         const Colour own = px[run.source];
         Colour* to = out + run.start;
