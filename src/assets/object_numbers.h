@@ -28,7 +28,6 @@ inline constexpr int kImageBigGradient = 101;       // 640 x 400 gradient
 inline constexpr int kImageBigFont = 102;           // 64 x 2116 big font
 inline constexpr int kImageBigCell = 103;           // one big-font cell (scratch)
 inline constexpr int kImageScrollinesColumn = 200;  // 64 x 800 work column
-inline constexpr int kImageScrollinesSlice = 201;   // one slice (scratch)
 
 // Demo phase sprites (effects/). The opening's five sprites take free numbers
 // at run time (FreeSpriteNumber), below these.

@@ -139,7 +139,6 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
   if (!source.Valid() || !output.Valid() || fullWidth <= 0 || fullHeight <= 0) return;
   Scratch& s = t_scratch;
   const int outW = output.width, outH = output.height;
-  BuildTaps(source.width, fullWidth, fromX, outW, kAcrossBits, &s.across);
   BuildTaps(source.height, fullHeight, fromY, outH, kDownBits, &s.down);
 
   // Only the source rows that the output window reaches go through the first pass.
@@ -148,13 +147,14 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
   const int rowEnd = s.down.first[outH - 1] + s.down.count[outH - 1];
   const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;  // bytes of an output row
   // Where the width stays, the vertical pass reads the source rows themselves,
-  // unless it would write over them.
+  // unless it would write over them, and the taps across are not needed.
   const bool sameWidth = outW == source.width && fullWidth == source.width;
   if (sameWidth && !Overlap(source, output)) {
     const auto* base = reinterpret_cast<const std::uint8_t*>(source.Row(rowFirst));
     VerticalPass(s, base, static_cast<std::size_t>(source.stride) * 4, rowFirst, rowLen, output);
     return;
   }
+  BuildTaps(source.width, fullWidth, fromX, outW, kAcrossBits, &s.across);
   s.middle.resize(static_cast<std::size_t>(outW) * (rowEnd - rowFirst));
   s.spread.resize(source.width);
   for (int y = rowFirst; y < rowEnd; ++y) {
