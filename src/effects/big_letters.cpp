@@ -1,9 +1,10 @@
 // The big-letter scroller: 320x320 letters cut out of a colour gradient that
-// moves upward. Each row of the 640x320 work band takes the gradient's row, the area
-// around each enlarged letter is blacked out with a white-keyed copy (the letter's
-// white keeps the gradient), and the row goes onto the screen with black as the
-// key, so the screen keeps whatever lies around the letters. The three steps run
-// as one pass over each stretch of a row, and over a letter only where it has ink.
+// moves upward, over a 640x320 band of the screen. Each row of the band takes the
+// gradient's row, the area around each enlarged letter is blacked out (the
+// letter's white keeps the gradient), and the row goes onto the screen with black
+// as the key, so the screen keeps whatever lies around the letters. The band is
+// made straight onto the screen: each stretch of a row (the bare gradient, or one
+// letter) in one pass, and over a letter only where it has ink.
 #include <algorithm>
 #include <vector>
 
@@ -33,8 +34,7 @@ constexpr int kBigScrollRestart = 640;
 // pixels, and the smoothing enlargement is what a frame would otherwise spend most on.
 // At most three letters show at once; a few more slots keep doubled letters cheap.
 // With each letter go its ink runs: the stretches of each row that are not plain
-// black (0). Elsewhere a letter blacks out the band and leaves the screen as it is,
-// which needs neither the gradient nor the screen.
+// black (0). Elsewhere a letter blacks out the band, which leaves the screen as it is.
 struct InkRun {
   int start, end;  // columns start .. end - 1
 };
@@ -110,49 +110,41 @@ int PlaceLetters(int band_width, PlacedLetter* placed) {
 }
 
 // Where no letter stands the band row is the gradient row.
-void GradientSpan(const Colour* gradient, Colour* band, Colour* screen, int n) {
+void GradientSpan(const Colour* gradient, Colour* screen, int n) {
   const Colour black = kBlack & 0xFFFFFF;
   for (int x = 0; x < n; ++x) {
     const Colour v = gradient[x];
-    band[x] = v;
     screen[x] = (v & 0xFFFFFF) == black ? screen[x] : v;
   }
 }
 
 // Over a letter the band row takes the letter's pixels, except where they are
 // white: there the gradient shows through.
-void LetterSpan(const Colour* gradient, const Colour* letter, Colour* band, Colour* screen, int n) {
+void LetterSpan(const Colour* gradient, const Colour* letter, Colour* screen, int n) {
   const Colour white = kWhite & 0xFFFFFF, black = kBlack & 0xFFFFFF;
   for (int x = 0; x < n; ++x) {
     const Colour g = gradient[x], l = letter[x];  // both read, so the select vectorises
     const Colour v = (l & 0xFFFFFF) == white ? g : l;
-    band[x] = v;
     screen[x] = (v & 0xFFFFFF) == black ? screen[x] : v;
   }
 }
 
 // Row band_row of a letter standing at letterX, over the band columns start .. end - 1;
-// gradient, band and screen are indexed by band column.
+// gradient and screen are indexed by band column. Only the ink runs change the screen.
 void LetterRow(const EnlargedLetter& e, int letterX, int band_row, int start, int end,
-               const Colour* gradient, Colour* band, Colour* screen) {
+               const Colour* gradient, Colour* screen) {
   const Colour* pixels = e.pixels.data() + static_cast<std::size_t>(band_row) * kLetterSize;
-  int x = start;
   for (int r = e.row_runs[band_row]; r < e.row_runs[band_row + 1]; ++r) {
-    const int a = std::clamp(e.runs[r].start + letterX, x, end);
-    const int b = std::clamp(e.runs[r].end + letterX, x, end);
-    std::fill(band + x, band + a, Colour{0});
-    LetterSpan(gradient + a, pixels + (a - letterX), band + a, screen + a, b - a);
-    x = b;
+    const int a = std::clamp(e.runs[r].start + letterX, start, end);
+    const int b = std::clamp(e.runs[r].end + letterX, start, end);
+    LetterSpan(gradient + a, pixels + (a - letterX), screen + a, b - a);
   }
-  std::fill(band + x, band + end, Colour{0});
 }
 
-// The band one row at a time, in one pass per stretch: each band pixel is made
-// and keyed onto the screen (black as the key) while it is in a register. Only
-// the columns that reach the screen are made. The letters stand side by side
-// from left to right, so each column belongs to one letter or to none.
-void DrawBandRows(Canvas screen, Canvas band, Canvas gradient, const PlacedLetter* placed,
-                  int letters) {
+// The band one row at a time, each band pixel keyed onto the screen while it is
+// in a register. The letters stand side by side from left to right, so each
+// column belongs to one letter or to none.
+void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, int letters) {
   const ClipResult c = ClipRect(screen.width, screen.height, 0, ScreenYOffset + kBandTopRow,
                                 kBandWidth, kBandHeight);
   if (c.Empty()) return;
@@ -163,18 +155,17 @@ void DrawBandRows(Canvas screen, Canvas band, Canvas gradient, const PlacedLette
     int g = band_row - (GradientScrollY - kGradientHeight);
     if (g >= kGradientHeight) g = band_row - GradientScrollY;
     const Colour* from = gradient.Row(g);
-    Colour* to = band.Row(band_row);
     Colour* out = screen.Row(c.dstY + row) + c.dstX - c.srcX;  // indexed by band column
     int x = left;
     for (int i = 0; i < letters; ++i) {
       if (placed[i].letter == nullptr) continue;
       const int start = std::clamp(placed[i].x, x, right);
       const int end = std::clamp(placed[i].x + kLetterSize, x, right);
-      GradientSpan(from + x, to + x, out + x, start - x);
-      LetterRow(*placed[i].letter, placed[i].x, band_row, start, end, from, to, out);
+      GradientSpan(from + x, out + x, start - x);
+      LetterRow(*placed[i].letter, placed[i].x, band_row, start, end, from, out);
       x = end;
     }
-    GradientSpan(from + x, to + x, out + x, right - x);
+    GradientSpan(from + x, out + x, right - x);
   }
 }
 
@@ -203,10 +194,8 @@ void DrawBigLetterScroller() {
   const int letters = PlaceLetters(kBandWidth, placed);
   ScrollBigText();
   const Canvas gradient = ImageCanvas(kImageBigGradient);
-  const Canvas band = ImageCanvas(kImageBigBand);
-  // The row by row path assumes the band and gradient of SetUpEffects.
-  if (gradient.width == kBandWidth && gradient.height == kGradientHeight &&
-      band.width == kBandWidth && band.height == kBandHeight)
-    DrawBandRows(ScreenCanvas(), band, gradient, placed, letters);
+  // The row by row path assumes the gradient of SetUpEffects.
+  if (gradient.width == kBandWidth && gradient.height == kGradientHeight)
+    DrawBandRows(ScreenCanvas(), gradient, placed, letters);
   FreeImage(kImageBigCell);
 }

@@ -70,10 +70,8 @@ TEST(BigLetterEdges, LettersCutByTheBandEdgesKeepTheirPlace) {
   const Colour gradient = GradientRow(r - GradientScrollY);
   for (const int x : {0, 40, 75, 245, 320, 395, 565, 600, 639})
     EXPECT_EQ(ScreenAt(x, 64 + r), gradient) << x;
-  for (const int x : {85, 120, 200, 235, 405, 450, 555}) {
+  for (const int x : {85, 120, 200, 235, 405, 450, 555})
     EXPECT_EQ(ScreenAt(x, 64 + r), before) << x;
-    EXPECT_EQ(ImageCanvas(kImageBigBand).At(x, r), kBlack) << x;
-  }
   EXPECT_TRUE(ScreenRowIs(64 + 20, 0, 639, before)) << "above the blocks";
 }
 
