@@ -162,7 +162,7 @@ void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, in
       const int start = std::clamp(placed[i].x, x, right);
       const int end = std::clamp(placed[i].x + kLetterSize, x, right);
       GradientSpan(from + x, out + x, start - x);
-      LetterRow(*placed[i].letter, placed[i].x, band_row, start, end, from, out);
+      if (start < end) LetterRow(*placed[i].letter, placed[i].x, band_row, start, end, from, out);
       x = end;
     }
     GradientSpan(from + x, out + x, right - x);
