@@ -26,9 +26,9 @@ struct PlainPaint {
 // a = intensity / 255, per channel and rounded to nearest. Red and blue travel
 // together in the two 16-bit halves of one word: no half can carry into the other
 // since every sum stays below 65536.
+// Plain integer arithmetic: computed for every pixel and selected, it vectorises
+// (its rows have a function of their own, PaintStraightRow below).
 struct TintPaint {
-  // Plain integer arithmetic: computed for every pixel and selected, it vectorises.
-  static constexpr bool kCheap = true;
   std::uint32_t redBlue;  // colour * intensity + 127 for red and for blue, a half each
   std::uint32_t green;    // the same for green
   std::uint32_t inverse;  // 255 - intensity
