@@ -1,8 +1,9 @@
 // One whole demo frame on one core: clear, every effect in the frame loop's
 // order, and the copy of the back buffer into an X8R8G8B8 presentation
-// surface. The target is a median of at most 2 ms, an eighth of the 16.7 ms
-// that 60 frames per second allow. The effects' steps are also timed one by
-// one, to show where a frame's time goes.
+// surface. The target is a median of at most 0.3 ms, under a fiftieth of the
+// 16.7 ms that 60 frames per second allow. The effects' steps are also timed one
+// by one, to show where a frame's time goes, and the copy into a surface of the
+// back buffer's own layout, which is a plain copy of each row.
 //
 // The frames measured follow one another as in the demo, after a run-in of
 // 700 frames that brings every effect on screen (the texts begin with blanks).
@@ -67,6 +68,10 @@ void BM_Step(benchmark::State& state) {
   for (auto _ : state) Step();
 }
 void Clear() { ClearScreen(0); }
+void PresentPlain() {
+  CopyToSurface(ScreenCanvas(), SurfaceFormat::X8B8G8R8, g_surface.data(), 640 * 4);
+  benchmark::DoNotOptimize(g_surface.data());
+}
 BENCHMARK(BM_Step<Clear>)->Name("Clear")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<UpdateTubeStrip>)
     ->Name("UpdateTubeStrip+BackHalf")
@@ -77,6 +82,7 @@ BENCHMARK(BM_Step<DrawBigLetterScroller>)
 BENCHMARK(BM_Step<DrawTubeFrontHalf>)->Name("DrawTubeFrontHalf")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<DrawScrollines>)->Name("DrawScrollines")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<PresentFrame>)->Name("CopyToX8R8G8B8")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<PresentPlain>)->Name("CopyToX8B8G8R8")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

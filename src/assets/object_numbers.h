@@ -23,12 +23,10 @@ inline constexpr int kImageScrollinesGradient = 1;  // 64 x 800 gradient
 inline constexpr int kImageTubeFont = 10;           // 16 x 16 font, 993 x 16 (was the meter canvas)
 inline constexpr int kImageTubeGlyph = 11;  // one 16 x 16 glyph, scratch (was the meter gradient)
 inline constexpr int kImageTubeStrip = 16;  // 640 x 16 text strip
-inline constexpr int kImageBigBand = 100;   // 640 x 320 work band
 inline constexpr int kImageBigGradient = 101;       // 640 x 400 gradient
 inline constexpr int kImageBigFont = 102;           // 64 x 2116 big font
 inline constexpr int kImageBigCell = 103;           // one big-font cell (scratch)
 inline constexpr int kImageScrollinesColumn = 200;  // 64 x 800 work column
-inline constexpr int kImageScrollinesSlice = 201;   // one slice (scratch)
 
 // Demo phase sprites (effects/). The opening's five sprites take free numbers
 // at run time (FreeSpriteNumber), below these.

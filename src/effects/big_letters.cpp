@@ -1,8 +1,10 @@
 // The big-letter scroller: 320x320 letters cut out of a colour gradient that
-// moves upward. Each row of the 640x320 work band takes the gradient's row, the area
-// around each enlarged letter is blacked out with a white-keyed copy (the letter's
-// white keeps the gradient), and the row goes onto the screen with black as the
-// key, so the screen keeps whatever lies around the letters.
+// moves upward, over a 640x320 band of the screen. Each row of the band takes the
+// gradient's row, the area around each enlarged letter is blacked out (the
+// letter's white keeps the gradient), and the row goes onto the screen with black
+// as the key, so the screen keeps whatever lies around the letters. The band is
+// made straight onto the screen: each stretch of a row (the bare gradient, or one
+// letter) in one pass, and over a letter only where it has ink.
 #include <algorithm>
 #include <vector>
 
@@ -31,16 +33,41 @@ constexpr int kBigScrollRestart = 640;
 // Enlarged letters, kept while they cross the band: a cell always enlarges to the same
 // pixels, and the smoothing enlargement is what a frame would otherwise spend most on.
 // At most three letters show at once; a few more slots keep doubled letters cheap.
+// With each letter go its ink runs: the stretches of each row that are not plain
+// black (0). Elsewhere a letter blacks out the band, which leaves the screen as it is.
+struct InkRun {
+  int start, end;  // columns start .. end - 1
+};
 struct EnlargedLetter {
   int cell = -1;
   unsigned last_used = 0;
   std::vector<Colour> pixels;
+  std::vector<InkRun> runs;   // row after row
+  std::vector<int> row_runs;  // row r's runs: row_runs[r] .. row_runs[r + 1] - 1
 };
 constexpr int kEnlargedSlots = 6;
 EnlargedLetter enlarged[kEnlargedSlots];
 unsigned enlarge_clock = 0;
 
-Canvas EnlargedCell(int k) {
+void FindInkRuns(EnlargedLetter& e) {
+  e.runs.clear();
+  e.row_runs.assign(1, 0);
+  for (int row = 0; row < kLetterSize; ++row) {
+    const Colour* pixels = e.pixels.data() + static_cast<std::size_t>(row) * kLetterSize;
+    for (int x = 0; x < kLetterSize;) {
+      if (pixels[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < kLetterSize && pixels[x] != 0) ++x;
+      e.runs.push_back(InkRun{start, x});
+    }
+    e.row_runs.push_back(static_cast<int>(e.runs.size()));
+  }
+}
+
+const EnlargedLetter* EnlargedCell(int k) {
   ++enlarge_clock;
   EnlargedLetter* slot = &enlarged[0];
   for (EnlargedLetter& e : enlarged) {
@@ -55,18 +82,19 @@ Canvas EnlargedCell(int k) {
     ResizeImage(kImageBigCell, kLetterSize, kLetterSize);
     const Image* cell = FindImage(kImageBigCell);
     if (cell == nullptr || cell->width != kLetterSize || cell->height != kLetterSize)
-      return Canvas{};
+      return nullptr;
     slot->pixels = cell->pixels;
     slot->cell = k;
+    FindInkRuns(*slot);
   }
   slot->last_used = enlarge_clock;
-  return Canvas{slot->pixels.data(), kLetterSize, kLetterSize, kLetterSize};
+  return slot;
 }
 
-// Where letter i (1..4) stands on the band, and its enlarged cell.
+// Where letter i (1..4) stands on the band, and its enlarged cell (null if none).
 struct PlacedLetter {
   int x;
-  Canvas cell;
+  const EnlargedLetter* letter;
 };
 
 int PlaceLetters(int band_width, PlacedLetter* placed) {
@@ -81,33 +109,63 @@ int PlaceLetters(int band_width, PlacedLetter* placed) {
   return n;
 }
 
-// The band one row at a time, each row onto the screen while it is still in cache:
-// the same pixels as painting the whole band first, with half the memory traffic.
-void DrawBandRows(Canvas screen, Canvas band, Canvas gradient, const PlacedLetter* placed,
-                  int letters) {
+// Where no letter stands the band row is the gradient row.
+void GradientSpan(const Colour* gradient, Colour* screen, int n) {
+  const Colour black = kBlack & 0xFFFFFF;
+  for (int x = 0; x < n; ++x) {
+    const Colour v = gradient[x];
+    screen[x] = (v & 0xFFFFFF) == black ? screen[x] : v;
+  }
+}
+
+// Over a letter the band row takes the letter's pixels, except where they are
+// white: there the gradient shows through.
+void LetterSpan(const Colour* gradient, const Colour* letter, Colour* screen, int n) {
+  const Colour white = kWhite & 0xFFFFFF, black = kBlack & 0xFFFFFF;
+  for (int x = 0; x < n; ++x) {
+    const Colour g = gradient[x], l = letter[x];  // both read, so the select vectorises
+    const Colour v = (l & 0xFFFFFF) == white ? g : l;
+    screen[x] = (v & 0xFFFFFF) == black ? screen[x] : v;
+  }
+}
+
+// Row band_row of a letter standing at letterX, over the band columns start .. end - 1;
+// gradient and screen are indexed by band column. Only the ink runs change the screen.
+void LetterRow(const EnlargedLetter& e, int letterX, int band_row, int start, int end,
+               const Colour* gradient, Colour* screen) {
+  const Colour* pixels = e.pixels.data() + static_cast<std::size_t>(band_row) * kLetterSize;
+  for (int r = e.row_runs[band_row]; r < e.row_runs[band_row + 1]; ++r) {
+    const int a = std::clamp(e.runs[r].start + letterX, start, end);
+    const int b = std::clamp(e.runs[r].end + letterX, start, end);
+    LetterSpan(gradient + a, pixels + (a - letterX), screen + a, b - a);
+  }
+}
+
+// The band one row at a time, each band pixel keyed onto the screen while it is
+// in a register. The letters stand side by side from left to right, so each
+// column belongs to one letter or to none.
+void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, int letters) {
   const ClipResult c = ClipRect(screen.width, screen.height, 0, ScreenYOffset + kBandTopRow,
                                 kBandWidth, kBandHeight);
   if (c.Empty()) return;
-  const Colour white = kWhite & 0xFFFFFF, black = kBlack & 0xFFFFFF;
+  const int left = c.srcX, right = c.srcX + c.width;
   for (int row = 0; row < c.height; ++row) {
     const int band_row = c.srcY + row;
     // The gradient's two copies at GradientScrollY - height and GradientScrollY.
     int g = band_row - (GradientScrollY - kGradientHeight);
     if (g >= kGradientHeight) g = band_row - GradientScrollY;
-    Colour* row_pixels = band.Row(band_row);
-    std::copy_n(gradient.Row(g), kBandWidth, row_pixels);
+    const Colour* from = gradient.Row(g);
+    Colour* out = screen.Row(c.dstY + row) + c.dstX - c.srcX;  // indexed by band column
+    int x = left;
     for (int i = 0; i < letters; ++i) {
-      const Canvas& cell = placed[i].cell;
-      if (!cell.Valid()) continue;
-      const int from = std::max(0, -placed[i].x);
-      const int to = std::min(kLetterSize, kBandWidth - placed[i].x);
-      const Colour* in = cell.Row(band_row);
-      Colour* out = row_pixels + placed[i].x;
-      for (int x = from; x < to; ++x) out[x] = (in[x] & 0xFFFFFF) == white ? out[x] : in[x];
+      if (placed[i].letter == nullptr) continue;
+      const int start = std::clamp(placed[i].x, x, right);
+      const int end = std::clamp(placed[i].x + kLetterSize, x, right);
+      GradientSpan(from + x, out + x, start - x);
+      if (start < end) LetterRow(*placed[i].letter, placed[i].x, band_row, start, end, from, out);
+      x = end;
     }
-    const Colour* in = row_pixels + c.srcX;
-    Colour* out = screen.Row(c.dstY + row) + c.dstX;
-    for (int x = 0; x < c.width; ++x) out[x] = (in[x] & 0xFFFFFF) == black ? out[x] : in[x];
+    GradientSpan(from + x, out + x, right - x);
   }
 }
 
@@ -136,10 +194,8 @@ void DrawBigLetterScroller() {
   const int letters = PlaceLetters(kBandWidth, placed);
   ScrollBigText();
   const Canvas gradient = ImageCanvas(kImageBigGradient);
-  const Canvas band = ImageCanvas(kImageBigBand);
-  // The row by row path assumes the band and gradient of SetUpEffects.
-  if (gradient.width == kBandWidth && gradient.height == kGradientHeight &&
-      band.width == kBandWidth && band.height == kBandHeight)
-    DrawBandRows(ScreenCanvas(), band, gradient, placed, letters);
+  // The row by row path assumes the gradient of SetUpEffects.
+  if (gradient.width == kBandWidth && gradient.height == kGradientHeight)
+    DrawBandRows(ScreenCanvas(), gradient, placed, letters);
   FreeImage(kImageBigCell);
 }

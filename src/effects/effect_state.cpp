@@ -132,7 +132,6 @@ void SetUpEffects() {
   BigScrollStep = 16;
   BigTextIndex = 1;
 
-  CreateImage(kImageBigBand, 640, 320);
   CreateImage(kImageBigGradient, 640, 400);
   FillVerticalGradient(kImageBigGradient, 12, BigLetterGradientColors);
   LoadPicture(kImageBigFont, AssetId::BigFontPicture);

@@ -8,13 +8,14 @@
 // the main thread, is zero until SetUpEffects runs and is advanced frame by
 // frame by the effects themselves.
 
-// The tube texture holds the strip 31 times, one copy every 26 rows; it is
-// tall enough for all of them, so every ring's 26-row window, even at the
-// highest roll position, lies wholly inside it.
-inline constexpr int kTubeStripCopies = 31;
+// The tube texture repeats the strip every 26 rows, so a ring's 26-row window
+// shows the same rows wherever it starts modulo 26. Two copies hold every such
+// window: the rings read the texture from their start row modulo the period,
+// and each frame letters only 52 rows instead of a texture as tall as the rings reach.
+inline constexpr int kTubeStripCopies = 2;
 inline constexpr int kTubeRowPeriod = 26;
 inline constexpr int kTubeTextureWidth = 640;
-inline constexpr int kTubeTextureHeight = kTubeStripCopies * kTubeRowPeriod;  // 806
+inline constexpr int kTubeTextureHeight = kTubeStripCopies * kTubeRowPeriod;  // 52
 
 struct TubeRing {
   float Height = 0;       // half the ring's height on the screen

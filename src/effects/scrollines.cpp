@@ -2,10 +2,13 @@
 // yellow gradient, is built in a 64-pixel-wide work image; eight 70-row slices
 // of it are squeezed to the heights of ScrollinesSliceTable and blitted four
 // times side by side, so the text seems to run over a drum.
+#include <vector>
+
 #include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
+#include "pixels/resample.h"
 #include "pixels/screen.h"
 #include "present/screen_offset.h"
 
@@ -19,15 +22,28 @@ constexpr int kScrollinesRewind = -70;  // ... step back one letter and one char
 constexpr int kScrollinesRestart = 400;
 constexpr int kColumnX[] = {92, 220, 348, 476};
 
+// A big-font cell keyed onto the column. A cell that lies in the font is read in
+// place; one that reaches past the font's end is copied out first, the missing
+// part black, as the font's blank cells are.
+void KeyCellOntoColumn(Canvas column, Canvas font, int k, int y) {
+  const Canvas cell = SubCanvas(font, 0, kCellHeight * k, kCellWidth, kCellHeight);
+  if (cell.Valid()) {
+    BlitCanvasColorKeyed(column, cell, 0, y, kWhite);
+    return;
+  }
+  CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
+  BlitColorKeyed(column, kImageBigCell, 0, y, kWhite);
+  FreeImage(kImageBigCell);
+}
+
 void BuildColumn() {
   const Canvas column = ImageCanvas(kImageScrollinesColumn);
+  const Canvas font = ImageCanvas(kImageBigFont);
   DrawImage(column, kImageScrollinesGradient, 0, 0);
   for (int i = 1; i <= kLettersPerColumn; ++i) {
     const int k = BigFontCell(TextCharAt(ScrollinesText, ScrollinesTextIndex + i));
-    CopyImageRect(kImageBigCell, kImageBigFont, 0, kCellHeight * k, kCellWidth, kCellHeight);
-    BlitColorKeyed(column, kImageBigCell, 0, ScrollinesPos + kCellHeight * i, kWhite);
+    KeyCellOntoColumn(column, font, k, ScrollinesPos + kCellHeight * i);
   }
-  FreeImage(kImageBigCell);
 }
 
 void ScrollColumn() {
@@ -42,18 +58,27 @@ void ScrollColumn() {
   }
 }
 
-// Slice j shows the column's rows 70j to 70j + 69, squeezed to its height.
+std::vector<Colour> squeezed;  // one slice squeezed to its height (main thread only)
+
+// Slice j shows the column's rows 70j to 70j + 69, squeezed to its height (a height
+// of 0 or less leaves the slice as it is). The slice is squeezed straight out of
+// the column into a buffer kept from frame to frame.
 void DrawSlices() {
   const Canvas screen = ScreenCanvas();
+  const Canvas column = ImageCanvas(kImageScrollinesColumn);
   int row = 0;
   for (int j = 1; j <= kScrollinesSliceCount; ++j) {
     const ScrollinesSlice& slice = ScrollinesSliceTable[j];
-    CopyImageRect(kImageScrollinesSlice, kImageScrollinesColumn, 0, kCellHeight * j, kCellWidth,
-                  kCellHeight);
-    ResizeImage(kImageScrollinesSlice, kCellWidth, RoundToInt(slice.Height));
-    for (const int x : kColumnX) {
-      BlitColorKeyed(screen, kImageScrollinesSlice, x, row + ScreenYOffset, kBlack);
+    Canvas shown = SubCanvas(column, 0, kCellHeight * j, kCellWidth, kCellHeight);
+    const int rows = RoundToInt(slice.Height);
+    if (shown.Valid() && rows > 0) {
+      squeezed.resize(static_cast<std::size_t>(kCellWidth) * rows);
+      const Canvas into{squeezed.data(), kCellWidth, rows, kCellWidth};
+      ResampleSmooth(shown, kCellWidth, rows, 0, 0, into);
+      shown = into;
     }
+    for (const int x : kColumnX)
+      BlitCanvasColorKeyed(screen, shown, x, row + ScreenYOffset, kBlack);
     row = RoundToInt(row + slice.Height + 0.0);
   }
 }

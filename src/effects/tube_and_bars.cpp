@@ -72,20 +72,34 @@ int NextRingRow(const TubeRing& ring, int row) {
 }
 
 // Points the sprite's source rectangle at ring i's 26-row window of the texture
-// and stretches it to the ring's height.
+// and stretches it to the ring's height. The window starts at rollPos + 26 i in
+// the endless repetition of the strip: at rollPos modulo 26 in the texture.
 void FitSpriteToRing(int sprite, int rollPos, int i) {
-  ClipSprite(sprite, 0, rollPos + kTubeRowPeriod * i, kTubeTextureWidth, kTubeRowPeriod);
+  const int top = (rollPos % kTubeRowPeriod + kTubeRowPeriod) % kTubeRowPeriod;
+  ClipSprite(sprite, 0, top, kTubeTextureWidth, kTubeRowPeriod);
   ZoomSprite(sprite, kTubeTextureWidth, RingRows(TubeRingTable[i]));
+}
+
+// A glyph that lies in the font is copied straight from it; one that reaches past
+// the font's end goes through a scratch image, which pads it with black.
+void DrawGlyph(Canvas strip, Canvas font, int n, int x) {
+  const int left = kGlyphSize * n + 1;
+  const Canvas glyph = SubCanvas(font, left, 0, kGlyphSize, kGlyphSize);
+  if (glyph.Valid()) {
+    DrawCanvas(strip, glyph, x, 0);
+    return;
+  }
+  CopyImageRect(kImageTubeGlyph, kImageTubeFont, left, 0, kGlyphSize, kGlyphSize);
+  DrawImage(strip, kImageTubeGlyph, x, 0);
 }
 
 void LetterTubeStrip() {
   const Canvas strip = ImageCanvas(kImageTubeStrip);
+  const Canvas font = ImageCanvas(kImageTubeFont);
   for (int i = 1; i <= kStripGlyphs; ++i) {
     const int x = TubeScrollX + kGlyphSize * i;
     if (x >= strip.width || x + kGlyphSize <= 0) continue;  // a glyph off the strip changes nothing
-    const int n = TubeGlyphCell(TextCharAt(TubeText, TubeTextIndex + i));
-    CopyImageRect(kImageTubeGlyph, kImageTubeFont, kGlyphSize * n + 1, 0, kGlyphSize, kGlyphSize);
-    DrawImage(strip, kImageTubeGlyph, x, 0);
+    DrawGlyph(strip, font, TubeGlyphCell(TextCharAt(TubeText, TubeTextIndex + i)), x);
   }
 }
 

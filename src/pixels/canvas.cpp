@@ -18,6 +18,13 @@ ClipResult ClipRect(int cw, int ch, int x, int y, int w, int h) {
                     static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
 
+Canvas SubCanvas(Canvas canvas, int x, int y, int w, int h) {
+  if (!canvas.Valid() || w <= 0 || h <= 0 || x < 0 || y < 0 || x > canvas.width - w ||
+      y > canvas.height - h)
+    return Canvas{};
+  return Canvas{canvas.Row(y) + x, w, h, canvas.stride};
+}
+
 void FillRect(Canvas target, int x, int y, int w, int h, Colour colour) {
   if (!target.Valid()) return;
   const ClipResult c = ClipRect(target.width, target.height, x, y, w, h);

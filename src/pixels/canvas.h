@@ -25,6 +25,10 @@ struct ClipResult {
 };
 ClipResult ClipRect(int cw, int ch, int x, int y, int w, int h);
 
+// The rectangle (x, y, w, h) of a canvas as a canvas onto the same pixels; an
+// invalid canvas unless the rectangle is non-empty and lies wholly inside.
+Canvas SubCanvas(Canvas canvas, int x, int y, int w, int h);
+
 // Fills a rectangle, clipped to the canvas; a width or height of 0 or less draws nothing.
 void FillRect(Canvas target, int x, int y, int w, int h, Colour colour);
 // Copies a whole canvas opaque onto another at (x, y), clipped.

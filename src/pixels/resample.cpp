@@ -23,7 +23,14 @@ inline std::uint64_t Spread(Colour c) {
          (std::uint64_t{(c >> 16) & 0xFF} << (2 * kLane));
 }
 
+// What a set of taps was built for: BuildTaps's arguments.
+struct TapsKey {
+  int srcLen = -1, dstLen = -1, from = -1, length = -1, bits = -1;
+  bool operator==(const TapsKey&) const = default;
+};
+
 struct Taps {
+  TapsKey key;             // nothing built yet: no key matches
   std::vector<int> first;  // first source index of each target index
   std::vector<int> count;  // number of source indices
   std::vector<int> start;  // where its weights begin in weights
@@ -34,6 +41,7 @@ struct Taps {
 // Builds the taps of target indices from .. from + length - 1 for an axis that
 // maps srcLen source pixels onto dstLen target pixels, weights summing to 2^bits.
 void BuildTaps(int srcLen, int dstLen, int from, int length, int bits, Taps* taps) {
+  taps->key = TapsKey{srcLen, dstLen, from, length, bits};
   taps->first.resize(length);
   taps->count.resize(length);
   taps->start.resize(length);
@@ -80,31 +88,47 @@ void BuildTaps(int srcLen, int dstLen, int from, int length, int bits, Taps* tap
   }
 }
 
-// Per-thread scratch: the level meters stretch on their own thread.
+// Per-thread scratch: the level meters stretch on their own thread. The taps of
+// the last few resamples are kept: a frame squeezes the same slices to the same
+// heights every time, and building taps costs divisions.
+constexpr int kKeptTaps = 8;
 struct Scratch {
-  Taps across, down;
+  Taps across[kKeptTaps], down[kKeptTaps];
+  int nextAcross = 0, nextDown = 0;   // the kept taps to build over next
   std::vector<std::uint64_t> spread;  // one source row, see Spread
   std::vector<Colour> middle;         // the rows after the horizontal pass
   std::vector<std::uint16_t> sums;    // one output row's channel sums
 };
 thread_local Scratch t_scratch;
 
+// The taps for BuildTaps's arguments among those kept, built over the oldest if need be.
+const Taps& KeptTaps(Taps (&kept)[kKeptTaps], int* next, int srcLen, int dstLen, int from,
+                     int length, int bits) {
+  const TapsKey key{srcLen, dstLen, from, length, bits};
+  for (const Taps& taps : kept)
+    if (taps.key == key) return taps;
+  Taps& taps = kept[*next];
+  *next = (*next + 1) % kKeptTaps;
+  BuildTaps(srcLen, dstLen, from, length, bits, &taps);
+  return taps;
+}
+
 // The vertical pass works on bytes: red, green, blue and the top byte, which
 // stays 0. Row k of the horizontal result (k from rowFirst on) starts at
 // rows + stride * (k - rowFirst).
-void VerticalPass(Scratch& s, const std::uint8_t* rows, std::size_t stride, int rowFirst,
-                  std::size_t rowLen, Canvas output) {
+void VerticalPass(Scratch& s, const Taps& down, const std::uint8_t* rows, std::size_t stride,
+                  int rowFirst, std::size_t rowLen, Canvas output) {
   s.sums.resize(rowLen);
   std::uint16_t* sums = s.sums.data();
   constexpr std::uint16_t half = 1u << (kDownBits - 1);
   for (int y = 0; y < output.height; ++y) {
-    const std::uint16_t* w = s.down.weights.data() + s.down.start[y];
-    const std::uint8_t* mid = rows + stride * (s.down.first[y] - rowFirst);
+    const std::uint16_t* w = down.weights.data() + down.start[y];
+    const std::uint8_t* mid = rows + stride * (down.first[y] - rowFirst);
     auto* out = reinterpret_cast<std::uint8_t*>(output.Row(y));
     const std::uint16_t w0 = w[0];
-    if (s.down.count[y] == 1) {
+    if (down.count[y] == 1) {
       std::copy(mid, mid + rowLen, out);
-    } else if (s.down.count[y] == 2) {  // the common case of an enlargement, in one sweep
+    } else if (down.count[y] == 2) {  // the common case of an enlargement, in one sweep
       const std::uint16_t w1 = w[1];
       const std::uint8_t* next = mid + stride;
       for (std::size_t j = 0; j < rowLen; ++j)
@@ -113,7 +137,7 @@ void VerticalPass(Scratch& s, const std::uint8_t* rows, std::size_t stride, int 
     } else {
       for (std::size_t j = 0; j < rowLen; ++j)
         sums[j] = static_cast<std::uint16_t>(w0 * mid[j] + half);
-      for (int k = 1; k < s.down.count[y]; ++k) {
+      for (int k = 1; k < down.count[y]; ++k) {
         const std::uint16_t wk = w[k];
         const std::uint8_t* row = mid + stride * k;
         for (std::size_t j = 0; j < rowLen; ++j)
@@ -139,22 +163,25 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
   if (!source.Valid() || !output.Valid() || fullWidth <= 0 || fullHeight <= 0) return;
   Scratch& s = t_scratch;
   const int outW = output.width, outH = output.height;
-  BuildTaps(source.width, fullWidth, fromX, outW, kAcrossBits, &s.across);
-  BuildTaps(source.height, fullHeight, fromY, outH, kDownBits, &s.down);
+  const Taps& down =
+      KeptTaps(s.down, &s.nextDown, source.height, fullHeight, fromY, outH, kDownBits);
 
   // Only the source rows that the output window reaches go through the first pass.
   // It reads them all before the second pass writes, so the output may overlap the source.
-  const int rowFirst = s.down.first[0];
-  const int rowEnd = s.down.first[outH - 1] + s.down.count[outH - 1];
+  const int rowFirst = down.first[0];
+  const int rowEnd = down.first[outH - 1] + down.count[outH - 1];
   const std::size_t rowLen = static_cast<std::size_t>(outW) * 4;  // bytes of an output row
   // Where the width stays, the vertical pass reads the source rows themselves,
-  // unless it would write over them.
+  // unless it would write over them, and the taps across are not needed.
   const bool sameWidth = outW == source.width && fullWidth == source.width;
   if (sameWidth && !Overlap(source, output)) {
     const auto* base = reinterpret_cast<const std::uint8_t*>(source.Row(rowFirst));
-    VerticalPass(s, base, static_cast<std::size_t>(source.stride) * 4, rowFirst, rowLen, output);
+    VerticalPass(s, down, base, static_cast<std::size_t>(source.stride) * 4, rowFirst, rowLen,
+                 output);
     return;
   }
+  const Taps& across =
+      KeptTaps(s.across, &s.nextAcross, source.width, fullWidth, fromX, outW, kAcrossBits);
   s.middle.resize(static_cast<std::size_t>(outW) * (rowEnd - rowFirst));
   s.spread.resize(source.width);
   for (int y = rowFirst; y < rowEnd; ++y) {
@@ -168,9 +195,9 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
              static_cast<Colour>((((sum >> kLane) & kLaneMask) + half) >> kAcrossBits) << 8 |
              static_cast<Colour>(((sum >> (2 * kLane)) + half) >> kAcrossBits) << 16;
     };
-    const int* first = s.across.first.data();
-    const std::uint16_t* weights = s.across.weights.data();
-    if (s.across.pairs) {
+    const int* first = across.first.data();
+    const std::uint16_t* weights = across.weights.data();
+    if (across.pairs) {
       for (int x = 0; x < outW; ++x) {
         const std::uint64_t* px = spread + first[x];
         mid[x] = pack(weights[2 * x] * px[0] + weights[2 * x + 1] * px[1]);
@@ -179,13 +206,13 @@ void ResampleSmooth(Canvas source, int fullWidth, int fullHeight, int fromX, int
     }
     for (int x = 0; x < outW; ++x) {
       const std::uint64_t* px = spread + first[x];
-      const std::uint16_t* w = weights + s.across.start[x];
+      const std::uint16_t* w = weights + across.start[x];
       std::uint64_t sum = 0;
-      for (int k = 0; k < s.across.count[x]; ++k) sum += w[k] * px[k];
+      for (int k = 0; k < across.count[x]; ++k) sum += w[k] * px[k];
       mid[x] = pack(sum);
     }
   }
 
-  VerticalPass(s, reinterpret_cast<const std::uint8_t*>(s.middle.data()), rowLen, rowFirst, rowLen,
-               output);
+  VerticalPass(s, down, reinterpret_cast<const std::uint8_t*>(s.middle.data()), rowLen, rowFirst,
+               rowLen, output);
 }

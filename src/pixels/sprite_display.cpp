@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,9 @@ struct PlainPaint {
 // a = intensity / 255, per channel and rounded to nearest. Red and blue travel
 // together in the two 16-bit halves of one word: no half can carry into the other
 // since every sum stays below 65536.
+// Plain integer arithmetic: computed for every pixel and selected, it vectorises
+// (its rows have a function of their own, PaintStraightRow below).
 struct TintPaint {
-  // Plain integer arithmetic: computed for every pixel and selected, it vectorises.
-  static constexpr bool kCheap = true;
   std::uint32_t redBlue;  // colour * intensity + 127 for red and for blue, a half each
   std::uint32_t green;    // the same for green
   std::uint32_t inverse;  // 255 - intensity
@@ -62,7 +63,63 @@ inline int SampleIndex(std::int64_t i, int n, int m) {
   return static_cast<int>(((2 * i + 1) * n) / (2 * std::int64_t{m}));
 }
 
-std::vector<int> g_columns;  // per-call table of source columns (main thread only)
+// The first target index whose source index (as SampleIndex gives it) is k or more:
+// the smallest i with (2i + 1) n >= 2 m k.
+inline std::int64_t FirstShowing(std::int64_t k, int n, int m) {
+  const std::int64_t need = 2 * std::int64_t{m} * k - n;
+  return need <= 0 ? 0 : (need + 2 * std::int64_t{n} - 1) / (2 * std::int64_t{n});
+}
+
+// A stretch of target columns that all show the same source column.
+struct ColumnRun {
+  int source;  // column in the sprite's pixels
+  int start;   // first target column, from the clipped box's left edge
+  int length;
+};
+std::vector<ColumnRun> g_runs;  // per-call table (main thread only)
+
+// The runs of the visible target columns from..from+width-1 of a box of m columns
+// showing the source columns srcX..srcX+n-1, mirrored as asked: one division per
+// source column instead of one per target column.
+void BuildColumnRuns(int srcX, int n, int m, int from, int width, bool flipX) {
+  g_runs.clear();
+  const int firstK = SampleIndex(from, n, m), lastK = SampleIndex(from + width - 1, n, m);
+  std::int64_t begin = FirstShowing(firstK, n, m);
+  for (int k = firstK; k <= lastK; ++k) {
+    const std::int64_t end = FirstShowing(k + 1, n, m);
+    const std::int64_t lo = std::max<std::int64_t>(begin, from);
+    const std::int64_t hi = std::min<std::int64_t>(end, from + width);
+    if (lo < hi) {
+      g_runs.push_back(ColumnRun{srcX + (flipX ? n - 1 - k : k), static_cast<int>(lo - from),
+                                 static_cast<int>(hi - lo)});
+    }
+    begin = end;
+  }
+}
+
+// One row of a box whose columns map one to one onto the source row px / op.
+template <class Paint>
+void PaintStraightRow(Colour* out, const Colour* px, const std::uint8_t* op, int n, Paint paint) {
+  if constexpr (Paint::kCheap) {
+    for (int i = 0; i < n; ++i) out[i] = op[i] ? paint(out[i], px[i]) : out[i];
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (op[i]) out[i] = paint(out[i], px[i]);
+  }
+}
+
+// A tint over a row of one colour gives one colour too: there the select alone does.
+// Behind the tube most rows are still the cleared black.
+void PaintStraightRow(Colour* out, const Colour* px, const std::uint8_t* op, int n,
+                      TintPaint tint) {
+  Colour differ = 0;
+  for (int i = 0; i < n; ++i) differ |= out[i] ^ out[0];
+  if (differ == 0) {
+    PaintStraightRow(out, px, op, n, FlatPaint{tint(out[0], 0)});
+    return;
+  }
+  for (int i = 0; i < n; ++i) out[i] = op[i] ? tint(out[i], px[i]) : out[i];
+}
 
 // The source rectangle shown in the box (bx, by, bw, bh), mirrored as asked.
 template <class Paint>
@@ -71,13 +128,7 @@ void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, boo
   const ClipResult c = ClipRect(target.width, target.height, bx, by, bw, bh);
   if (c.Empty()) return;
   const bool straight = !flipX && bw == s.srcW;  // columns map one to one
-  if (!straight) {
-    g_columns.resize(c.width);
-    for (int i = 0; i < c.width; ++i) {
-      const int sx = SampleIndex(c.srcX + i, s.srcW, bw);
-      g_columns[i] = s.srcX + (flipX ? s.srcW - 1 - sx : sx);
-    }
-  }
+  if (!straight) BuildColumnRuns(s.srcX, s.srcW, bw, c.srcX, c.width, flipX);
   for (int row = 0; row < c.height; ++row) {
     const int sy = SampleIndex(c.srcY + row, s.srcH, bh);
     const int sourceY = s.srcY + (flipY ? s.srcH - 1 - sy : sy);
@@ -88,16 +139,18 @@ void DrawBox(Canvas target, const Sprite& s, int bx, int by, int bw, int bh, boo
     if (straight) {
       px += s.srcX + c.srcX;
       op += s.srcX + c.srcX;
-      if constexpr (Paint::kCheap) {
-        for (int i = 0; i < c.width; ++i) out[i] = op[i] ? paint(out[i], px[i]) : out[i];
-      } else {
-        for (int i = 0; i < c.width; ++i)
-          if (op[i]) out[i] = paint(out[i], px[i]);
-      }
+      // A wholly transparent row (the gaps between the tube's text lines) changes nothing.
+      if (std::memchr(op, 1, static_cast<std::size_t>(c.width)) == nullptr) continue;
+      PaintStraightRow(out, px, op, c.width, paint);
     } else {
-      const int* columns = g_columns.data();
-      for (int i = 0; i < c.width; ++i)
-        if (op[columns[i]]) out[i] = paint(out[i], px[columns[i]]);
+      // Each run shows one source pixel: a fill where it is opaque. The run is
+      // copied, so that the compiler need not reread its length after each store.
+      for (const ColumnRun run : g_runs) {
+        if (!op[run.source]) continue;
+        const Colour own = px[run.source];
+        Colour* to = out + run.start;
+        for (int i = 0; i < run.length; ++i) to[i] = paint(to[i], own);
+      }
     }
   }
 }

@@ -54,6 +54,27 @@ TEST_P(BigLetterBand, LettersAreCutFromTheGradientWithGreyRims) {
 
 INSTANTIATE_TEST_SUITE_P(WindowAndFullScreen, BigLetterBand, testing::Values(0, 40));
 
+// Letters cut by the band's edges keep their place: the "B" blocks (cell columns
+// 80 to 239 when enlarged) of three letters at -160, 160 and 480 show the gradient
+// at 0-79, 240-399 and 560-639; their black surroundings leave the screen as it was.
+TEST(BigLetterEdges, LettersCutByTheBandEdgesKeepTheirPlace) {
+  StartEffects();
+  InstallTestBigFont();
+  BigText = u"XBBB" + std::u16string(20, u' ');
+  BigScrollX = -480;
+  const Colour before = Rgb(9, 9, 9);
+  FillRect(ScreenCanvas(), 0, 0, 640, 400, before);
+  DrawBigLetterScroller();
+
+  const int r = 160;  // a band row through the blocks
+  const Colour gradient = GradientRow(r - GradientScrollY);
+  for (const int x : {0, 40, 75, 245, 320, 395, 565, 600, 639})
+    EXPECT_EQ(ScreenAt(x, 64 + r), gradient) << x;
+  for (const int x : {85, 120, 200, 235, 405, 450, 555})
+    EXPECT_EQ(ScreenAt(x, 64 + r), before) << x;
+  EXPECT_TRUE(ScreenRowIs(64 + 20, 0, 639, before)) << "above the blocks";
+}
+
 struct GradientCase {
   int before, used;
 };

@@ -222,10 +222,18 @@ TEST(TubeStrip, ControlCodesAndPositionsPastTheEndAreBlank) {
   const struct {
     std::u16string text;
     Colour seen;
-  } cases[] = {{u"XA", kWhite}, {u"X\x01", kBlack}, {u"X\x1f", kBlack}, {u"X", kBlack}};
+  } cases[] = {{u"XA", kWhite},
+               {u"X\x01", kBlack},
+               {u"X\x1f", kBlack},
+               {u"X", kBlack},
+               // "]" is the font's last whole cell; the cells of "^" and "~" lie past its end.
+               {u"X]", kWhite},
+               {u"X^", kBlack},
+               {u"X~", kBlack}};
   for (const auto& c : cases) {
     StartEffects();
     InstallSolidTubeFont();
+    FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 16, kWhite);  // a blank is drawn black
     TubeText = c.text;
     for (int frame = 1; frame <= 10; ++frame) UpdateTubeStrip();
     EXPECT_EQ(StripAt(639, 8), c.seen) << static_cast<int>(c.text.back());

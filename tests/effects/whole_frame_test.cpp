@@ -6,6 +6,7 @@
 #include "assets/assets.h"
 #include "effect_fixtures.h"
 #include "effects/effect_state.h"
+#include "effects/effects.h"
 #include "effects/effects_frame.h"
 #include "pixels/images.h"
 #include "pixels/screen.h"
@@ -84,18 +85,20 @@ TEST(WholeFrame, FullScreenOffsetMovesEverythingDown40Rows) {
 }
 
 // With the real big font the band holds gradient inside the letters, grey rims
-// and black around them, and nothing else.
+// and black around them, and nothing else: drawn alone onto a black screen, the
+// band's rows show exactly that.
 TEST(WholeFrame, RealBigLettersHaveGradientInsidesAndGreyRims) {
   SKIP_WITHOUT_ASSETS();
   StartEffects();
   for (int frame = 1; frame <= 700; ++frame) DrawEffectsFrame();
-  const Canvas band = ImageCanvas(kImageBigBand);
+  ClearScreen(kBlack);
+  DrawBigLetterScroller();
   const Canvas gradient = ImageCanvas(kImageBigGradient);
   int black = 0, grey = 0, inside = 0;
-  for (int r = 0; r < band.height; ++r) {
+  for (int r = 0; r < 320; ++r) {
     const Colour rowColour = gradient.At(0, ((r - GradientScrollY) % 400 + 400) % 400);
-    for (int x = 0; x < band.width; ++x) {
-      const Colour c = band.At(x, r);
+    for (int x = 0; x < 640; ++x) {
+      const Colour c = ScreenAt(x, 64 + r);
       if (c == kBlack) {
         ++black;
       } else if (c == rowColour) {

@@ -131,4 +131,24 @@ TEST(Canvas, FillRectClipsAndSkipsEmptySizes) {
   FillRect(Canvas{}, 0, 0, 4, 4, kWhite);  // no canvas: nothing happens
 }
 
+// A part of a canvas is a view onto the same pixels, only when it lies wholly inside.
+TEST(Canvas, SubCanvasOnlyWhollyInside) {
+  TestCanvas t({"RGB.", "YMW.", "...."});
+  const Canvas part = SubCanvas(t.View(), 1, 0, 2, 2);
+  ASSERT_TRUE(part.Valid());
+  EXPECT_EQ(ReadGrid(part), (Grid{"GB", "MW"}));
+  part.At(1, 1) = kBlack;  // the same pixels, not a copy
+  EXPECT_EQ(t.Read()[1], "YM..");
+  EXPECT_TRUE(SubCanvas(t.View(), 0, 0, 4, 3).Valid());
+  struct Case {
+    int x, y, w, h;
+  };
+  const Case outside[] = {{3, 0, 2, 1}, {0, 2, 1, 2},  {-1, 0, 2, 2},        {0, -1, 1, 1},
+                          {1, 1, 0, 1}, {1, 1, 1, -1}, {2147483647, 0, 2, 1}};
+  for (const Case& c : outside)
+    EXPECT_FALSE(SubCanvas(t.View(), c.x, c.y, c.w, c.h).Valid())
+        << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  EXPECT_FALSE(SubCanvas(Canvas{}, 0, 0, 1, 1).Valid());
+}
+
 }  // namespace

@@ -169,6 +169,68 @@ TEST_F(Sprites, ZoomRepeatsWholePixels) {
   EXPECT_FALSE(FindSprite(202)->transformed) << "the zoom drops the transform";
 }
 
+// A zoomed or mirrored row, clipped on either side, shows in each target column
+// the source column under that column's centre; a transparent column leaves the screen.
+TEST_F(Sprites, ZoomedColumnsShowTheSourceUnderEachCentre) {
+  struct Case {
+    int srcX, srcW;  // the source rectangle's columns
+    int width;       // zoomed to
+    int x;           // where it is shown on a 50-pixel row
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {0, 13, 40, 0, false},
+      {0, 13, 40, 20, false},
+      {0, 13, 40, -7, true},
+      {2, 9, 5, 3, false},
+      {2, 9, 5, 3, true},
+      {0, 13, 1, 10, false},
+      {4, 3, 640, -300, false},
+      {4, 3, 640, -300, true},
+      {1, 12, 12, 0, true},
+      // Centres exactly on a source column's edge take the column to the right.
+      {3, 6, 9, 2, false},
+      {3, 6, 9, 2, true},
+      {0, 4, 2, 0, false},
+      {6, 4, 6, 46, false},
+  };
+  constexpr int kScreen = 50;
+  constexpr int kTransparentColumn = 5;
+  auto colourOf = [](int column) {
+    return column == kTransparentColumn ? kBlack : Rgb(10 * (column + 1), 7, 3);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.srcX << "+" << c.srcW << " to " << c.width << " at " << c.x
+                                    << (c.mirrored ? " mirrored" : ""));
+    ASSERT_TRUE(CreateSprite(30, 13, 1));
+    const Canvas pixels = OpenSpriteDrawing(30);
+    for (int column = 0; column < 13; ++column) pixels.At(column, 0) = colourOf(column);
+    CloseSpriteDrawing(30);
+    ClipSprite(30, c.srcX, 0, c.srcW, 1);
+    ZoomSprite(30, c.width, 1);
+    if (c.mirrored) {
+      const float w = static_cast<float>(c.width);
+      const SpriteCorner corners[4] = {{w, 0}, {0, 0}, {0, 1}, {w, 1}};
+      TransformSprite(30, corners);
+    }
+    const Colour grey = Rgb(128, 128, 128);
+    TestCanvas screen(kScreen, 1, grey);
+    DisplaySprite(screen.View(), 30, c.x, 0);
+    for (int t = 0; t < kScreen; ++t) {
+      const int i = t - c.x;  // column within the zoomed box
+      Colour expected = grey;
+      if (i >= 0 && i < c.width) {
+        // The centre of box column i lies at (i + 1/2) * srcW / width source columns.
+        int k = static_cast<int>((2 * std::int64_t{i} + 1) * c.srcW / (2 * std::int64_t{c.width}));
+        if (c.mirrored) k = c.srcW - 1 - k;
+        const int column = c.srcX + k;
+        if (column != kTransparentColumn) expected = colourOf(column);
+      }
+      ASSERT_EQ(screen.pixels[t], expected) << "target column " << t;
+    }
+  }
+}
+
 TEST_F(Sprites, VerticallyFlippedSpriteIsDrawnUpsideDown) {
   // A ring: a clipped window zoomed to the ring's height, then flipped.
   MakeSprite(27, {"RRGG", "BBYY", "MMWW", "...."});
@@ -247,17 +309,23 @@ TEST_F(Sprites, IntensityBlendExactChannels) {
 }
 
 TEST_F(Sprites, IntensityBlendOverEveryIntensityAndScreenLevel) {
-  // The blend of every intensity over every screen level, in all three channels at once.
-  MakeSprite(27, {"W"});
+  // The blend of every intensity over every screen level, in all three channels at
+  // once: one row holds every level, so the row is not of one colour (those take a
+  // shortcut that IntensityBlendExactChannels covers).
+  ASSERT_TRUE(CreateSprite(27, 256, 1));
+  FillRect(OpenSpriteDrawing(27), 0, 0, 256, 1, kWhite);
+  CloseSpriteDrawing(27);
   const Colour colour = Rgb(0, 128, 255);
   for (int intensity = 1; intensity < 255; ++intensity) {
     const double a = intensity / 255.0;
+    TestCanvas screen(256, 1);
+    for (int level = 0; level < 256; ++level) screen.pixels[level] = Rgb(level, 255 - level, level);
+    DisplaySpriteTinted(screen.View(), 27, 0, 0, intensity, colour);
+    auto blend = [a](int c, int s) { return static_cast<int>(std::lround(c * a + s * (1 - a))); };
     for (int level = 0; level < 256; ++level) {
-      Colour screen = Rgb(level, 255 - level, level);
-      DisplaySpriteTinted(Canvas{&screen, 1, 1, 1}, 27, 0, 0, intensity, colour);
-      auto blend = [a](int c, int s) { return static_cast<int>(std::lround(c * a + s * (1 - a))); };
       const Colour expected = Rgb(blend(0, level), blend(128, 255 - level), blend(255, level));
-      ASSERT_EQ(screen, expected) << "intensity " << intensity << ", screen level " << level;
+      ASSERT_EQ(screen.pixels[level], expected)
+          << "intensity " << intensity << ", screen level " << level;
     }
   }
 }

@@ -34,6 +34,8 @@ SurfaceFormat SurfaceFormatOf(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_X8R8G8B8:
     case D3DFMT_A8R8G8B8: return SurfaceFormat::X8R8G8B8;
+    case D3DFMT_X8B8G8R8:
+    case D3DFMT_A8B8G8R8: return SurfaceFormat::X8B8G8R8;
     case D3DFMT_R5G6B5: return SurfaceFormat::R5G6B5;
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: return SurfaceFormat::X1R5G5B5;
