@@ -94,7 +94,12 @@ bool ResizeImage(int number, int width, int height) {
 }
 
 void FreeImage(int number) {
-  if (ValidNumber(number)) g_images[number] = Image{};
+  if (!ValidNumber(number)) return;
+  // The slot keeps its buffer: an image freed and made again every frame (the
+  // big-letter cell) then takes nothing from the heap.
+  Image& image = g_images[number];
+  image.width = image.height = 0;
+  image.pixels.clear();
 }
 
 void FreeAllImages() {
