@@ -7,7 +7,8 @@
 # stretches of tone in it. Wine's own output delay is the same for every step and no
 # program can see it, so the case compares steps with steps: the silence heard between
 # pause and resume lasts as long as the time between the calls, and the tone heard
-# between resume and stop as long as the time between those calls, each within 30 ms.
+# between resume and stop as long as the time between those calls, each within 40 ms
+# (each step within one 30 ms stream period, plus the 10 ms poll and the recording's blocks).
 # Sound still queued at a pause (played on after the call) would shorten the silence;
 # sound queued at a stop would lengthen the last stretch. The levels fall at the pause
 # and rise at the resume within 30 ms of each call.
@@ -54,7 +55,7 @@ e2e_log "pause to resume: $silence_called ms between the calls, $silence_heard m
   "resume to stop: $tone_called ms between the calls, $tone_heard ms of tone heard;" \
   "the levels fell $meter_pause ms after the pause and rose $meter_resume ms after the resume;" \
   "they first rose $vu_on ms after playVRELMusicMem returned; stopVRELMusic took $stop_took ms"
-near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 30 && d >= -30) }'; }
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 40 && d >= -40) }'; }
 e2e_check "the silence lasts as long as the pause ($silence_heard ms for $silence_called ms)" \
   near "$silence_heard" "$silence_called"
 e2e_check "the tone after the resume lasts until the stop ($tone_heard ms for $tone_called ms)" \
