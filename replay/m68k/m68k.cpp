@@ -25,7 +25,18 @@ void SetSr(M68k& c, uint16_t value) {
     }
   }
   c.sr = value;
-  c.events = true;
+  NoteEvent(c);
+}
+
+void TakeWindow(M68k& c) {
+  const bool ram = c.bus.ram != nullptr;
+  const auto limits = [ram](uint32_t size, uint32_t& bytes, uint32_t& words, uint32_t& longs) {
+    bytes = ram ? std::min(size, kAddressMask + 1) : 0;
+    words = bytes >> 1;
+    longs = words ? words - 1 : 0;
+  };
+  limits(c.bus.ram_read_size, c.read_bytes, c.read_words, c.read_longs);
+  limits(c.bus.ram_write_size, c.write_bytes, c.write_words, c.write_longs);
 }
 
 uint8_t CallRead8(M68k& c, uint32_t a) { return c.bus.read8(c.bus.user, a); }
@@ -89,7 +100,7 @@ static void AddressError(M68k& c) {
     EnterHandler(c, M68K_VEC_ADDRESS_ERROR);
   } catch (const AddressFault&) {
     c.halted = true;
-    c.events = true;
+    NoteEvent(c);
   }
   c.instr_cycles = cycles;
 }
@@ -178,6 +189,7 @@ static inline void RunInstruction(M68k& c, const DecodeTable& table) {
 void M68kInit(M68k& cpu, const M68kBus& bus) {
   cpu = M68k{};
   cpu.bus = bus;
+  TakeWindow(cpu);
 }
 
 void M68kReset(M68k& cpu) {
@@ -185,6 +197,7 @@ void M68kReset(M68k& cpu) {
   cpu.stopped = false;
   cpu.nmi_latched = false;
   cpu.trace_pending = false;
+  TakeWindow(cpu);
   if (!Supervisor(cpu)) cpu.usp = cpu.a[7];
   cpu.sr = uint16_t(M68K_S | M68K_IPL);
   cpu.a[7] = ReadVector(cpu, M68K_VEC_RESET_SSP);
@@ -200,6 +213,7 @@ int M68kStep(M68k& cpu) {
   }
   cpu.events = true;
   cpu.chain_end = 0;
+  TakeWindow(cpu);
   try {
     RunOne(cpu, GetDecodeTable());
   } catch (const AddressFault&) {
@@ -214,6 +228,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
   cpu.events = true;
+  TakeWindow(cpu);
   // The handler sits outside the instruction loop so that entering it costs nothing
   // per instruction (it is not free with set-jump/long-jump exception models).
   while (cpu.cycles < end && !Idle(cpu)) {
@@ -249,7 +264,7 @@ void M68kSetIrq(M68k& cpu, int level) {
   level = level < 0 ? 0 : level > 7 ? 7 : level;
   if (level == 7 && cpu.irq_level != 7) cpu.nmi_latched = true;
   cpu.irq_level = level;
-  cpu.events = true;
+  NoteEvent(cpu);
 }
 
 uint32_t M68kGetUsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.usp : cpu.a[7]; }

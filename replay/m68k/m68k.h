@@ -76,6 +76,13 @@ struct M68k {
   // Inside M68kExecute: the hot handlers start the next instruction themselves while
   // the cycle count is below this and `events` is clear (0 elsewhere: no chaining).
   uint64_t chain_end = 0;
+  // The bus's RAM window as the handlers test it, taken from the bus on entry to
+  // M68kExecute and M68kStep and cut at 16 MB. An even address `a` starts a word inside
+  // the window when rotr(a, 1) < *_words and a long when rotr(a, 1) < *_longs: the
+  // rotation turns an odd address into a huge number, so one comparison also rules out
+  // an address error.
+  uint32_t read_bytes = 0, read_words = 0, read_longs = 0;
+  uint32_t write_bytes = 0, write_words = 0, write_longs = 0;
 };
 
 // Zeroes the state and attaches the bus. The processor still needs M68kReset.

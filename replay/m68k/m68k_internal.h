@@ -57,22 +57,43 @@ constexpr unsigned kNoEa = ~0u;
 void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea = kNoEa,
                 unsigned ea2 = kNoEa, uint16_t only_mask = 0, uint16_t only_bits = 0);
 
+// A big-endian word of RAM as one load.
+inline uint16_t LoadBig16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  return v;
+}
+inline void StoreBig16(uint8_t* p, uint16_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  std::memcpy(p, &v, 2);
+}
+
 // Threaded dispatch: after a hot handler the next instruction starts right there, as a
-// tail call, while the budget allows and nothing needs the main loop's checks. The
-// budget is cut into short stretches so that a build without tail calls keeps a
-// shallow stack.
-extern const DecodeTable* decode_table;
-inline uint16_t Fetch16(M68k& c);
+// tail call, while the budget allows and nothing needs the main loop's checks (anything
+// that sets `events` also clears chain_end, so one comparison covers both). The budget
+// is cut into short stretches so that a build without tail calls keeps a shallow stack.
+// The table sits in static storage so that the dispatch indexes it directly.
+extern DecodeTable decode_table;
 inline void ContinueRun(M68k& c) {
   const uint64_t next = c.cycles + uint64_t(c.instr_cycles);
-  if (next >= c.chain_end || c.events) return;
+  const uint32_t pc = c.pc;
+  // An opcode outside the window (or at an odd address) is left to the main loop.
+  if (next >= c.chain_end || std::rotr(pc, 1) >= c.read_words) return;
   c.cycles = next;
-  c.instr_cycles = 0;
-  c.instr_pc = c.pc;
-  const uint16_t op = Fetch16(c);
+  c.instr_pc = pc;
+  c.pc = pc + 2;
+  c.instr_cycles = 4;
+  const uint16_t op = LoadBig16(c.bus.ram + pc);
   c.ir = op;
   c.fault_cycles = 0;
-  decode_table->handler[op](c, op);
+  decode_table.handler[op](c, op);
+}
+
+// Something changed that the main loop must look at before the next instruction.
+inline void NoteEvent(M68k& c) {
+  c.events = true;
+  c.chain_end = 0;
 }
 
 // A handler followed by the threaded dispatch of the next instruction.
@@ -189,20 +210,6 @@ inline uint16_t FunctionCode(const M68k& c, bool program) {
 
 [[noreturn]] void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program);
 
-// Plain bus cycles on 24-bit addresses: RAM inside the window directly, the rest through
-// the callbacks.
-// A big-endian word of RAM as one load.
-inline uint16_t LoadBig16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
-  return v;
-}
-inline void StoreBig16(uint8_t* p, uint16_t v) {
-  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
-  std::memcpy(p, &v, 2);
-}
-
 // Accesses outside the RAM window, kept out of line so that the handlers' fast paths
 // stay small.
 uint8_t CallRead8(M68k& c, uint32_t a);
@@ -210,44 +217,54 @@ uint16_t CallRead16(M68k& c, uint32_t a);
 void CallWrite8(M68k& c, uint32_t a, uint8_t v);
 void CallWrite16(M68k& c, uint32_t a, uint16_t v);
 
+// Plain bus cycles on 24-bit addresses (words at even ones): RAM inside the window
+// directly, the rest through the callbacks.
 inline uint8_t BusRead8(M68k& c, uint32_t a) {
-  if (a < c.bus.ram_read_size) [[likely]]
+  if (a < c.read_bytes) [[likely]]
     return c.bus.ram[a];
   return CallRead8(c, a);
 }
 inline uint16_t BusRead16(M68k& c, uint32_t a) {
-  if (a + 1 < c.bus.ram_read_size) [[likely]]
+  if ((a >> 1) < c.read_words) [[likely]]
     return LoadBig16(c.bus.ram + a);
   return CallRead16(c, a);
 }
 inline void BusWrite8(M68k& c, uint32_t a, uint8_t v) {
-  if (a < c.bus.ram_write_size) [[likely]]
+  if (a < c.write_bytes) [[likely]]
     c.bus.ram[a] = v;
   else
     CallWrite8(c, a, v);
 }
 inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
-  if (a + 1 < c.bus.ram_write_size) [[likely]]
+  if ((a >> 1) < c.write_words) [[likely]]
     StoreBig16(c.bus.ram + a, v);
   else
     CallWrite16(c, a, v);
 }
 
+// The processor's accesses, counting their cycles. Inside the window the address needs
+// neither the odd test nor the 24-bit mask (see M68k::read_words); anything else takes
+// the full path: the address error first, then the bus.
 inline uint8_t Read8(M68k& c, uint32_t address) {
   c.instr_cycles += 4;
+  if (address < c.read_bytes) [[likely]]
+    return c.bus.ram[address];
   return BusRead8(c, address & kAddressMask);
 }
 inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
+  if (std::rotr(address, 1) < c.read_words) [[likely]] {
+    c.instr_cycles += 4;
+    return LoadBig16(c.bus.ram + address);
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, true, program);
   c.instr_cycles += 4;
   return BusRead16(c, address & kAddressMask);
 }
 inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
-  const uint32_t a = address & kAddressMask;
-  if (!(address & 1) && a + 3 < c.bus.ram_read_size) [[likely]] {
+  if (std::rotr(address, 1) < c.read_longs) [[likely]] {
     c.instr_cycles += 8;
-    return uint32_t(LoadBig16(c.bus.ram + a)) << 16 | LoadBig16(c.bus.ram + a + 2);
+    return uint32_t(LoadBig16(c.bus.ram + address)) << 16 | LoadBig16(c.bus.ram + address + 2);
   }
   uint32_t hi = Read16(c, address, program);
   c.instr_cycles += 4;
@@ -255,24 +272,32 @@ inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
 }
 inline void Write8(M68k& c, uint32_t address, uint32_t v) {
   c.instr_cycles += 4;
-  BusWrite8(c, address & kAddressMask, uint8_t(v));
+  if (address < c.write_bytes) [[likely]]
+    c.bus.ram[address] = uint8_t(v);
+  else
+    BusWrite8(c, address & kAddressMask, uint8_t(v));
 }
 inline void Write16(M68k& c, uint32_t address, uint32_t v) {
+  if (std::rotr(address, 1) < c.write_words) [[likely]] {
+    c.instr_cycles += 4;
+    StoreBig16(c.bus.ram + address, uint16_t(v));
+    return;
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 4;
   BusWrite16(c, address & kAddressMask, uint16_t(v));
 }
 inline void Write32(M68k& c, uint32_t address, uint32_t v) {
+  if (std::rotr(address, 1) < c.write_longs) [[likely]] {
+    c.instr_cycles += 8;
+    StoreBig16(c.bus.ram + address, uint16_t(v >> 16));
+    StoreBig16(c.bus.ram + address + 2, uint16_t(v));
+    return;
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 8;
-  const uint32_t a = address & kAddressMask;
-  if (a + 3 < c.bus.ram_write_size) [[likely]] {
-    StoreBig16(c.bus.ram + a, uint16_t(v >> 16));
-    StoreBig16(c.bus.ram + a + 2, uint16_t(v));
-    return;
-  }
   BusWrite16(c, address & kAddressMask, uint16_t(v >> 16));
   BusWrite16(c, (address + 2) & kAddressMask, uint16_t(v));
 }
@@ -343,6 +368,9 @@ inline void SetD(M68k& c, int r, uint32_t v) {
 
 // Switches the active stack pointer when S changes.
 void SetSr(M68k& c, uint16_t value);
+
+// Takes the RAM window's limits from the bus (see M68k::read_words).
+void TakeWindow(M68k& c);
 inline void SetCcr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
 
 // ---- effective addresses --------------------------------------------------

@@ -137,7 +137,7 @@ void OpStop(M68k& c, uint32_t) {
   uint16_t sr = Fetch16(c);
   SetSr(c, sr);
   c.stopped = true;
-  c.events = true;
+  NoteEvent(c);
   c.instr_cycles = 4;
 }
 
