@@ -43,7 +43,7 @@ void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsign
 
 DecodeTable decode_table;
 
-static bool BuildTable() {
+bool BuildDecodeTable() {
   DecodeTable* table = &decode_table;
   for (uint32_t op = 0; op < 65536; ++op) table->handler[op] = OpIllegal;
   AddPattern(*table, "1010 xxxx xxxx xxxx", OpLineA);
@@ -53,13 +53,6 @@ static bool BuildTable() {
   RegisterShiftBit(*table);
   RegisterFlow(*table);
   return true;
-}
-
-// Built once, on first use, and read-only afterwards.
-const DecodeTable& GetDecodeTable() {
-  static const bool built = BuildTable();
-  (void)built;
-  return decode_table;
 }
 
 }  // namespace m68k

@@ -172,7 +172,14 @@ void RegisterMove(DecodeTable& table);
 void RegisterShiftBit(DecodeTable& table);
 void RegisterFlow(DecodeTable& table);
 
-const DecodeTable& GetDecodeTable();
+// Fills decode_table; GetDecodeTable calls it once, on first use. The table is read-only
+// afterwards.
+bool BuildDecodeTable();
+inline const DecodeTable& GetDecodeTable() {
+  static const bool built = BuildDecodeTable();
+  (void)built;
+  return decode_table;
+}
 
 // ---- sizes ----------------------------------------------------------------
 
@@ -197,7 +204,7 @@ inline uint32_t Sext(uint32_t v) {
     return v;
 }
 
-inline bool Supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
+inline bool Supervisor(const M68k& c) { return (c.status & M68K_S) != 0; }
 
 // ---- bus ------------------------------------------------------------------
 
@@ -371,7 +378,20 @@ void SetSr(M68k& c, uint16_t value);
 
 // Takes the RAM window's limits from the bus (see M68k::read_words).
 void TakeWindow(M68k& c);
-inline void SetCcr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
+
+// The condition codes live in M68k::flag_n .. flag_x while instructions run (see there);
+// these two move them between that form and the status register's low five bits.
+inline uint16_t GetSr(const M68k& c) {
+  return uint16_t((c.status & ~0x1Fu) | (c.flag_x & 1) << 4 | (c.flag_n >> 31) << 3 |
+                  uint32_t(c.flag_z == 0) << 2 | (c.flag_v >> 31) << 1 | (c.flag_c & 1));
+}
+inline void SetCcr(M68k& c, uint32_t v) {
+  c.flag_x = (v >> 4) & 1;
+  c.flag_n = (v & M68K_N) << 28;
+  c.flag_z = ~v & M68K_Z;
+  c.flag_v = (v & M68K_V) << 30;
+  c.flag_c = v & M68K_C;
+}
 
 // ---- effective addresses --------------------------------------------------
 
@@ -476,62 +496,55 @@ inline void WriteOperand(M68k& c, const Operand& o, uint32_t v) {
 
 // ---- condition codes ------------------------------------------------------
 
+// A value of size S moved to the top of 32 bits: bit 31 is its sign and it is zero
+// exactly when the value is, so one set of formulas gives the flags of every size.
 template <int S>
-inline uint16_t NzFlags(uint32_t r) {
-  r &= kMask<S>;
-  return uint16_t((r == 0 ? M68K_Z : 0) | ((r & kMsb<S>) ? M68K_N : 0));
+inline uint32_t Top(uint32_t v) {
+  return v << (32 - 8 * S);
 }
 
 // N and Z from the result, V and C cleared, X kept.
 template <int S>
 inline void SetLogicFlags(M68k& c, uint32_t r) {
-  c.sr = uint16_t((c.sr & ~0x0F) | NzFlags<S>(r));
+  c.flag_n = c.flag_z = Top<S>(r);
+  c.flag_v = c.flag_c = 0;
 }
 
+// d + s + x. With keep_z (ADDX) Z is only ever cleared; without set_x X stays.
 template <int S>
 inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
-  s &= kMask<S>;
-  d &= kMask<S>;
-  uint64_t wide = uint64_t(s) + d + x;
-  uint32_t r = uint32_t(wide) & kMask<S>;
-  bool carry = (wide >> (S * 8)) & 1;
-  bool overflow = ((~(s ^ d)) & (s ^ r) & kMsb<S>) != 0;
-  uint16_t f =
-      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (carry ? M68K_C : 0);
-  if (keep_z)
-    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else
-    f |= (r == 0) ? M68K_Z : 0;
-  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
-  if (set_x && carry) f |= M68K_X;
-  c.sr = uint16_t((c.sr & keep) | f);
-  return r;
+  const uint32_t ts = Top<S>(s), td = Top<S>(d);
+  uint32_t r;
+  bool carry = __builtin_add_overflow(td, ts, &r);
+  if (x) carry |= __builtin_add_overflow(r, Top<S>(x), &r);
+  c.flag_n = r;
+  c.flag_z = keep_z ? c.flag_z | r : r;
+  c.flag_v = (ts ^ r) & (td ^ r);
+  c.flag_c = carry;
+  if (set_x) c.flag_x = carry;
+  return r >> (32 - 8 * S);
 }
 
+// d - s - x, with the same choices.
 template <int S>
 inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
-  s &= kMask<S>;
-  d &= kMask<S>;
-  uint64_t wide = uint64_t(d) - s - x;
-  uint32_t r = uint32_t(wide) & kMask<S>;
-  bool borrow = (wide >> (S * 8)) & 1;
-  bool overflow = ((s ^ d) & (d ^ r) & kMsb<S>) != 0;
-  uint16_t f =
-      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (borrow ? M68K_C : 0);
-  if (keep_z)
-    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else
-    f |= (r == 0) ? M68K_Z : 0;
-  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
-  if (set_x && borrow) f |= M68K_X;
-  c.sr = uint16_t((c.sr & keep) | f);
-  return r;
+  const uint32_t ts = Top<S>(s), td = Top<S>(d);
+  uint32_t r;
+  bool borrow = __builtin_sub_overflow(td, ts, &r);
+  if (x) borrow |= __builtin_sub_overflow(r, Top<S>(x), &r);
+  c.flag_n = r;
+  c.flag_z = keep_z ? c.flag_z | r : r;
+  c.flag_v = (ts ^ td) & (td ^ r);
+  c.flag_c = borrow;
+  if (set_x) c.flag_x = borrow;
+  return r >> (32 - 8 * S);
 }
 
 // Condition tests by the four-bit code of Bcc, DBcc and Scc.
 inline bool Condition(const M68k& c, int cc) {
-  const uint16_t f = c.sr;
-  const bool C = f & M68K_C, V = f & M68K_V, Z = f & M68K_Z, N = f & M68K_N;
+  const bool C = c.flag_c & 1, Z = c.flag_z == 0;
+  const bool N = int32_t(c.flag_n) < 0, V = int32_t(c.flag_v) < 0;
+  const bool lt = int32_t(c.flag_n ^ c.flag_v) < 0;  // N != V
   switch (cc & 15) {
     case 0: return true;
     case 1: return false;
@@ -545,10 +558,10 @@ inline bool Condition(const M68k& c, int cc) {
     case 9: return V;
     case 10: return !N;
     case 11: return N;
-    case 12: return N == V;
-    case 13: return N != V;
-    case 14: return !Z && N == V;
-    default: return Z || N != V;
+    case 12: return !lt;
+    case 13: return lt;
+    case 14: return !Z && !lt;
+    default: return Z || lt;
   }
 }
 

@@ -125,7 +125,7 @@ void OpRtr(M68k& c, uint32_t) {
 void OpTrap(M68k& c, uint32_t op) { Exception(c, M68K_VEC_TRAP + int(op & 15), c.pc, 34); }
 
 void OpTrapv(M68k& c, uint32_t) {
-  if (c.sr & M68K_V) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
+  if (int32_t(c.flag_v) < 0) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
 }
 
 void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
