@@ -48,6 +48,7 @@ struct M68k {
   uint32_t usp = 0;    // the user stack pointer while in supervisor mode
   uint32_t ssp = 0;    // the supervisor stack pointer while in user mode
   uint32_t pc = 0;     // address of the next instruction word to fetch
+  // Up to date between calls (while M68kExecute or M68kStep runs, see `status` below).
   uint16_t sr = M68K_S | M68K_IPL;
   uint16_t ir = 0;  // opcode of the instruction being executed
 
@@ -122,7 +123,8 @@ uint32_t M68kGetSsp(const M68k& cpu);
 void M68kSetUsp(M68k& cpu, uint32_t value);
 void M68kSetSsp(M68k& cpu, uint32_t value);
 
-// Writes the whole status register, switching stack pointers when S changes.
+// Writes the whole status register, switching stack pointers when S changes. Between
+// calls, like a direct write to sr.
 void M68kSetSr(M68k& cpu, uint16_t value);
 
 // Exception vector numbers.

@@ -84,8 +84,8 @@ inline void ContinueRun(M68k& c) {
   c.instr_pc = pc;
   c.pc = pc + 2;
   c.instr_cycles = 4;
-  const uint16_t op = LoadBig16(c.bus.ram + pc);
-  c.ir = op;
+  const uint32_t op = LoadBig16(c.bus.ram + pc);
+  c.ir = uint16_t(op);
   c.fault_cycles = 0;
   decode_table.handler[op](c, op);
 }
@@ -344,6 +344,14 @@ inline uint32_t FetchImm(M68k& c) {
     return Fetch32(c);
   else
     return Fetch16(c) & kMask<S>;
+}
+
+// The word at pc, read without moving pc or counting cycles: the branches decide later
+// whether to step over it (pc is even here: the opcode before it was fetched).
+inline uint16_t PeekExtension(M68k& c) {
+  if (std::rotr(c.pc, 1) < c.read_words) [[likely]]
+    return LoadBig16(c.bus.ram + c.pc);
+  return BusRead16(c, c.pc & kAddressMask);
 }
 
 // Stack.

@@ -22,7 +22,7 @@ void OpBcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
-  if (word) disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+  if (word) disp = Sext16(PeekExtension(c));
   int cc = (op >> 8) & 15;
   if (cc == 0 || Condition(c, cc)) {
     c.instr_cycles = 6;
@@ -39,7 +39,7 @@ void OpBsr(M68k& c, uint32_t op) {
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
   if (word) {
-    disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+    disp = Sext16(PeekExtension(c));
     c.pc += 2;
   }
   c.instr_cycles = 6;
@@ -50,7 +50,7 @@ void OpBsr(M68k& c, uint32_t op) {
 
 void OpDbcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+  uint32_t disp = Sext16(PeekExtension(c));
   if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
     c.instr_cycles = 12;
