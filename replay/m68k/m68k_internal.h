@@ -390,8 +390,10 @@ void TakeWindow(M68k& c);
 // The condition codes live in M68k::flag_n .. flag_x while instructions run (see there);
 // these two move them between that form and the status register's low five bits.
 inline uint16_t GetSr(const M68k& c) {
-  return uint16_t((c.status & ~0x1Fu) | (c.flag_x & 1) << 4 | (c.flag_n >> 31) << 3 |
-                  uint32_t(c.flag_z == 0) << 2 | (c.flag_v >> 31) << 1 | (c.flag_c & 1));
+  // flag_c and flag_x are only ever 0 or 1, so they need no masking (which would also
+  // make the compiler load them as single bytes, a slow way to read back a fresh store).
+  return uint16_t((c.status & ~0x1Fu) | c.flag_x << 4 | (c.flag_n >> 31) << 3 |
+                  uint32_t(c.flag_z == 0) << 2 | (c.flag_v >> 31) << 1 | c.flag_c);
 }
 inline void SetCcr(M68k& c, uint32_t v) {
   c.flag_x = (v >> 4) & 1;
