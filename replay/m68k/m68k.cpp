@@ -24,8 +24,23 @@ void SetSr(M68k& c, uint16_t value) {
       c.a[7] = c.usp;
     }
   }
-  c.sr = value;
-  c.events = true;
+  c.status = value;
+  SetCcr(c, value);
+  NoteEvent(c);
+}
+
+void TakeWindow(M68k& c) {
+  const bool ram = c.bus.ram != nullptr;
+  const auto limits = [ram](uint32_t size, uint32_t& bytes, uint32_t& words, uint32_t& longs) {
+    bytes = ram ? std::min(size, kAddressMask + 1) : 0;
+    words = bytes >> 1;
+    longs = words ? words - 1 : 0;
+  };
+  limits(c.bus.ram_read_size, c.read_bytes, c.read_words, c.read_longs);
+  limits(c.bus.ram_write_size, c.write_bytes, c.write_words, c.write_longs);
+  c.window_ram = c.bus.ram;
+  c.window_read_size = c.bus.ram_read_size;
+  c.window_write_size = c.bus.ram_write_size;
 }
 
 uint8_t CallRead8(M68k& c, uint32_t a) { return c.bus.read8(c.bus.user, a); }
@@ -41,8 +56,8 @@ void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program) {
 
 // Enters supervisor mode for exception processing and returns the SR to stack.
 static uint16_t EnterSupervisor(M68k& c) {
-  uint16_t old = c.sr;
-  SetSr(c, uint16_t((c.sr | M68K_S) & ~M68K_T));
+  uint16_t old = GetSr(c);
+  SetSr(c, uint16_t((old | M68K_S) & ~M68K_T));
   return old;
 }
 
@@ -89,7 +104,7 @@ static void AddressError(M68k& c) {
     EnterHandler(c, M68K_VEC_ADDRESS_ERROR);
   } catch (const AddressFault&) {
     c.halted = true;
-    c.events = true;
+    NoteEvent(c);
   }
   c.instr_cycles = cycles;
 }
@@ -104,7 +119,7 @@ static void TakeInterrupt(M68k& c, int level) {
   c.stopped = false;
   uint32_t pc = c.pc;
   uint16_t old_sr = EnterSupervisor(c);
-  c.sr = uint16_t((c.sr & ~M68K_IPL) | (level << 8));
+  c.status = (c.status & ~uint32_t(M68K_IPL)) | uint32_t(level << 8);
   int vector = InterruptVector(c, level);
   Push32(c, pc);
   Push16(c, old_sr);
@@ -114,7 +129,7 @@ static void TakeInterrupt(M68k& c, int level) {
 
 // A pending interrupt is one above the mask, or a fresh edge on level 7.
 static int PendingInterrupt(const M68k& c) {
-  int mask = (c.sr >> 8) & 7;
+  int mask = (c.status >> 8) & 7;
   if (c.nmi_latched) return 7;
   if (c.irq_level > mask && c.irq_level < 7) return c.irq_level;
   return 0;
@@ -122,7 +137,7 @@ static int PendingInterrupt(const M68k& c) {
 
 // One unit of work: a pending trace, a pending interrupt, a wait while stopped, or
 // one instruction. Throws AddressFault; the callers turn it into the exception.
-static void RunOne(M68k& c, const DecodeTable& table) {
+static inline void RunOne(M68k& c, const DecodeTable& table) {
   c.instr_cycles = 0;
   if (c.trace_pending) {
     c.trace_pending = false;
@@ -140,7 +155,7 @@ static void RunOne(M68k& c, const DecodeTable& table) {
     c.instr_cycles = 4;
     return;
   }
-  bool tracing = (c.sr & M68K_T) != 0;
+  bool tracing = (c.status & M68K_T) != 0;
   c.instr_pc = c.pc;
   uint16_t op = Fetch16(c);
   c.ir = op;
@@ -161,7 +176,7 @@ static bool Idle(const M68k& c) {
 
 // Whether the next unit of work may be anything but a plain untraced instruction.
 static bool NeedsChecks(const M68k& c) {
-  return c.trace_pending || c.stopped || c.halted || (c.sr & M68K_T) || PendingInterrupt(c);
+  return c.trace_pending || c.stopped || c.halted || (c.status & M68K_T) || PendingInterrupt(c);
 }
 
 // One instruction without trace, interrupt or wait: what RunOne does when NeedsChecks
@@ -178,6 +193,7 @@ static inline void RunInstruction(M68k& c, const DecodeTable& table) {
 void M68kInit(M68k& cpu, const M68kBus& bus) {
   cpu = M68k{};
   cpu.bus = bus;
+  TakeWindow(cpu);
 }
 
 void M68kReset(M68k& cpu) {
@@ -185,12 +201,35 @@ void M68kReset(M68k& cpu) {
   cpu.stopped = false;
   cpu.nmi_latched = false;
   cpu.trace_pending = false;
-  if (!Supervisor(cpu)) cpu.usp = cpu.a[7];
+  TakeWindow(cpu);
+  if (!(cpu.sr & M68K_S)) cpu.usp = cpu.a[7];
   cpu.sr = uint16_t(M68K_S | M68K_IPL);
+  cpu.status = cpu.sr;
+  SetCcr(cpu, cpu.sr);
   cpu.a[7] = ReadVector(cpu, M68K_VEC_RESET_SSP);
   cpu.pc = ReadVector(cpu, M68K_VEC_RESET_PC);
   if (cpu.pc & 1) cpu.halted = true;
   cpu.cycles += 40;
+}
+
+// On entry to M68kExecute and M68kStep: the caller may have changed the bus or sr since
+// the last return.
+static inline void Enter(M68k& c) {
+  if (c.bus.ram != c.window_ram || c.bus.ram_read_size != c.window_read_size ||
+      c.bus.ram_write_size != c.window_write_size) [[unlikely]]
+    TakeWindow(c);
+  // Compared rather than always unpacked: unpacking every time would make each call's
+  // flags wait for the previous call's packing.
+  if (c.sr != c.sr_returned) [[unlikely]] {
+    c.status = c.sr;
+    SetCcr(c, c.sr);
+  }
+}
+
+static inline void Leave(M68k& c) {
+  const uint16_t sr = GetSr(c);
+  c.sr = sr;
+  c.sr_returned = sr;
 }
 
 int M68kStep(M68k& cpu) {
@@ -200,11 +239,13 @@ int M68kStep(M68k& cpu) {
   }
   cpu.events = true;
   cpu.chain_end = 0;
+  Enter(cpu);
   try {
     RunOne(cpu, GetDecodeTable());
   } catch (const AddressFault&) {
     AddressError(cpu);
   }
+  Leave(cpu);
   cpu.cycles += uint64_t(cpu.instr_cycles);
   return cpu.instr_cycles;
 }
@@ -214,6 +255,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
   cpu.events = true;
+  Enter(cpu);
   // The handler sits outside the instruction loop so that entering it costs nothing
   // per instruction (it is not free with set-jump/long-jump exception models).
   while (cpu.cycles < end && !Idle(cpu)) {
@@ -239,6 +281,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
     }
   }
   cpu.chain_end = 0;
+  Leave(cpu);
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
   if (cpu.cycles < end) cpu.cycles = end;
@@ -249,23 +292,30 @@ void M68kSetIrq(M68k& cpu, int level) {
   level = level < 0 ? 0 : level > 7 ? 7 : level;
   if (level == 7 && cpu.irq_level != 7) cpu.nmi_latched = true;
   cpu.irq_level = level;
-  cpu.events = true;
+  NoteEvent(cpu);
 }
 
-uint32_t M68kGetUsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.usp : cpu.a[7]; }
-uint32_t M68kGetSsp(const M68k& cpu) { return Supervisor(cpu) ? cpu.a[7] : cpu.ssp; }
+// Between calls sr is the status register in force.
+static bool CallerSupervisor(const M68k& cpu) { return (cpu.sr & M68K_S) != 0; }
+
+uint32_t M68kGetUsp(const M68k& cpu) { return CallerSupervisor(cpu) ? cpu.usp : cpu.a[7]; }
+uint32_t M68kGetSsp(const M68k& cpu) { return CallerSupervisor(cpu) ? cpu.a[7] : cpu.ssp; }
 void M68kSetUsp(M68k& cpu, uint32_t value) {
-  if (Supervisor(cpu))
+  if (CallerSupervisor(cpu))
     cpu.usp = value;
   else
     cpu.a[7] = value;
 }
 void M68kSetSsp(M68k& cpu, uint32_t value) {
-  if (Supervisor(cpu))
+  if (CallerSupervisor(cpu))
     cpu.a[7] = value;
   else
     cpu.ssp = value;
 }
-void M68kSetSr(M68k& cpu, uint16_t value) { SetSr(cpu, value); }
+void M68kSetSr(M68k& cpu, uint16_t value) {
+  cpu.status = cpu.sr;
+  SetSr(cpu, value);
+  cpu.sr = GetSr(cpu);
+}
 
 }  // namespace sndh

@@ -48,6 +48,7 @@ struct M68k {
   uint32_t usp = 0;    // the user stack pointer while in supervisor mode
   uint32_t ssp = 0;    // the supervisor stack pointer while in user mode
   uint32_t pc = 0;     // address of the next instruction word to fetch
+  // Up to date between calls (while M68kExecute or M68kStep runs, see `status` below).
   uint16_t sr = M68K_S | M68K_IPL;
   uint16_t ir = 0;  // opcode of the instruction being executed
 
@@ -76,6 +77,26 @@ struct M68k {
   // Inside M68kExecute: the hot handlers start the next instruction themselves while
   // the cycle count is below this and `events` is clear (0 elsewhere: no chaining).
   uint64_t chain_end = 0;
+  // The status register while M68kExecute or M68kStep runs, in 32-bit fields (16-bit
+  // stores are slow to load back on some processors): `status` holds the system byte, and
+  // the condition codes are kept apart so that an instruction sets them without packing:
+  // N is bit 31 of flag_n, Z is set when flag_z is 0, V is bit 31 of flag_v, C and X are
+  // flag_c and flag_x (0 or 1). Both functions take them from sr on entry when the
+  // caller has changed it since the last return (which left it as sr_returned) and put
+  // them back into sr on return.
+  uint32_t status = M68K_S | M68K_IPL;
+  uint32_t flag_n = 0, flag_z = 1, flag_v = 0, flag_c = 0, flag_x = 0;
+  uint32_t sr_returned = ~0u;  // no 16-bit value: the first entry reads sr
+  // The bus's RAM window as the handlers test it, taken from the bus on entry to
+  // M68kExecute and M68kStep and cut at 16 MB. An even address `a` starts a word inside
+  // the window when rotr(a, 1) < *_words and a long when rotr(a, 1) < *_longs: the
+  // rotation turns an odd address into a huge number, so one comparison also rules out
+  // an address error.
+  uint32_t read_bytes = 0, read_words = 0, read_longs = 0;
+  uint32_t write_bytes = 0, write_words = 0, write_longs = 0;
+  // The bus fields these limits were taken from.
+  const uint8_t* window_ram = nullptr;
+  uint32_t window_read_size = 0, window_write_size = 0;
 };
 
 // Zeroes the state and attaches the bus. The processor still needs M68kReset.
@@ -102,7 +123,8 @@ uint32_t M68kGetSsp(const M68k& cpu);
 void M68kSetUsp(M68k& cpu, uint32_t value);
 void M68kSetSsp(M68k& cpu, uint32_t value);
 
-// Writes the whole status register, switching stack pointers when S changes.
+// Writes the whole status register, switching stack pointers when S changes. Between
+// calls, like a direct write to sr.
 void M68kSetSr(M68k& cpu, uint16_t value);
 
 // Exception vector numbers.

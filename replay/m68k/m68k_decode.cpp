@@ -1,6 +1,4 @@
 // The decoder as data: opcode patterns registered into a 64K dispatch table.
-#include <memory>
-
 #include "m68k_internal.h"
 
 namespace sndh {
@@ -43,8 +41,10 @@ void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsign
   }
 }
 
-static std::unique_ptr<DecodeTable> BuildTable() {
-  auto table = std::make_unique<DecodeTable>();
+DecodeTable decode_table;
+
+bool BuildDecodeTable() {
+  DecodeTable* table = &decode_table;
   for (uint32_t op = 0; op < 65536; ++op) table->handler[op] = OpIllegal;
   AddPattern(*table, "1010 xxxx xxxx xxxx", OpLineA);
   AddPattern(*table, "1111 xxxx xxxx xxxx", OpLineF);
@@ -52,16 +52,7 @@ static std::unique_ptr<DecodeTable> BuildTable() {
   RegisterMove(*table);
   RegisterShiftBit(*table);
   RegisterFlow(*table);
-  return table;
-}
-
-const DecodeTable* decode_table = nullptr;
-
-// Built once, on first use, and read-only afterwards.
-const DecodeTable& GetDecodeTable() {
-  static const std::unique_ptr<DecodeTable> table = BuildTable();
-  decode_table = table.get();
-  return *table;
+  return true;
 }
 
 }  // namespace m68k

@@ -57,22 +57,43 @@ constexpr unsigned kNoEa = ~0u;
 void AddPattern(DecodeTable& table, const char* pattern, Handler handler, unsigned ea = kNoEa,
                 unsigned ea2 = kNoEa, uint16_t only_mask = 0, uint16_t only_bits = 0);
 
+// A big-endian word of RAM as one load.
+inline uint16_t LoadBig16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  return v;
+}
+inline void StoreBig16(uint8_t* p, uint16_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
+  std::memcpy(p, &v, 2);
+}
+
 // Threaded dispatch: after a hot handler the next instruction starts right there, as a
-// tail call, while the budget allows and nothing needs the main loop's checks. The
-// budget is cut into short stretches so that a build without tail calls keeps a
-// shallow stack.
-extern const DecodeTable* decode_table;
-inline uint16_t Fetch16(M68k& c);
+// tail call, while the budget allows and nothing needs the main loop's checks (anything
+// that sets `events` also clears chain_end, so one comparison covers both). The budget
+// is cut into short stretches so that a build without tail calls keeps a shallow stack.
+// The table sits in static storage so that the dispatch indexes it directly.
+extern DecodeTable decode_table;
 inline void ContinueRun(M68k& c) {
   const uint64_t next = c.cycles + uint64_t(c.instr_cycles);
-  if (next >= c.chain_end || c.events) return;
+  const uint32_t pc = c.pc;
+  // An opcode outside the window (or at an odd address) is left to the main loop.
+  if (next >= c.chain_end || std::rotr(pc, 1) >= c.read_words) return;
   c.cycles = next;
-  c.instr_cycles = 0;
-  c.instr_pc = c.pc;
-  const uint16_t op = Fetch16(c);
-  c.ir = op;
+  c.instr_pc = pc;
+  c.pc = pc + 2;
+  c.instr_cycles = 4;
+  const uint32_t op = LoadBig16(c.bus.ram + pc);
+  c.ir = uint16_t(op);
   c.fault_cycles = 0;
-  decode_table->handler[op](c, op);
+  decode_table.handler[op](c, op);
+}
+
+// Something changed that the main loop must look at before the next instruction.
+inline void NoteEvent(M68k& c) {
+  c.events = true;
+  c.chain_end = 0;
 }
 
 // A handler followed by the threaded dispatch of the next instruction.
@@ -151,7 +172,14 @@ void RegisterMove(DecodeTable& table);
 void RegisterShiftBit(DecodeTable& table);
 void RegisterFlow(DecodeTable& table);
 
-const DecodeTable& GetDecodeTable();
+// Fills decode_table; GetDecodeTable calls it once, on first use. The table is read-only
+// afterwards.
+bool BuildDecodeTable();
+inline const DecodeTable& GetDecodeTable() {
+  static const bool built = BuildDecodeTable();
+  (void)built;
+  return decode_table;
+}
 
 // ---- sizes ----------------------------------------------------------------
 
@@ -176,7 +204,7 @@ inline uint32_t Sext(uint32_t v) {
     return v;
 }
 
-inline bool Supervisor(const M68k& c) { return (c.sr & M68K_S) != 0; }
+inline bool Supervisor(const M68k& c) { return (c.status & M68K_S) != 0; }
 
 // ---- bus ------------------------------------------------------------------
 
@@ -189,20 +217,6 @@ inline uint16_t FunctionCode(const M68k& c, bool program) {
 
 [[noreturn]] void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program);
 
-// Plain bus cycles on 24-bit addresses: RAM inside the window directly, the rest through
-// the callbacks.
-// A big-endian word of RAM as one load.
-inline uint16_t LoadBig16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
-  return v;
-}
-inline void StoreBig16(uint8_t* p, uint16_t v) {
-  if constexpr (std::endian::native == std::endian::little) v = uint16_t((v >> 8) | (v << 8));
-  std::memcpy(p, &v, 2);
-}
-
 // Accesses outside the RAM window, kept out of line so that the handlers' fast paths
 // stay small.
 uint8_t CallRead8(M68k& c, uint32_t a);
@@ -210,44 +224,54 @@ uint16_t CallRead16(M68k& c, uint32_t a);
 void CallWrite8(M68k& c, uint32_t a, uint8_t v);
 void CallWrite16(M68k& c, uint32_t a, uint16_t v);
 
+// Plain bus cycles on 24-bit addresses (words at even ones): RAM inside the window
+// directly, the rest through the callbacks.
 inline uint8_t BusRead8(M68k& c, uint32_t a) {
-  if (a < c.bus.ram_read_size) [[likely]]
+  if (a < c.read_bytes) [[likely]]
     return c.bus.ram[a];
   return CallRead8(c, a);
 }
 inline uint16_t BusRead16(M68k& c, uint32_t a) {
-  if (a + 1 < c.bus.ram_read_size) [[likely]]
+  if ((a >> 1) < c.read_words) [[likely]]
     return LoadBig16(c.bus.ram + a);
   return CallRead16(c, a);
 }
 inline void BusWrite8(M68k& c, uint32_t a, uint8_t v) {
-  if (a < c.bus.ram_write_size) [[likely]]
+  if (a < c.write_bytes) [[likely]]
     c.bus.ram[a] = v;
   else
     CallWrite8(c, a, v);
 }
 inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
-  if (a + 1 < c.bus.ram_write_size) [[likely]]
+  if ((a >> 1) < c.write_words) [[likely]]
     StoreBig16(c.bus.ram + a, v);
   else
     CallWrite16(c, a, v);
 }
 
+// The processor's accesses, counting their cycles. Inside the window the address needs
+// neither the odd test nor the 24-bit mask (see M68k::read_words); anything else takes
+// the full path: the address error first, then the bus.
 inline uint8_t Read8(M68k& c, uint32_t address) {
   c.instr_cycles += 4;
+  if (address < c.read_bytes) [[likely]]
+    return c.bus.ram[address];
   return BusRead8(c, address & kAddressMask);
 }
 inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
+  if (std::rotr(address, 1) < c.read_words) [[likely]] {
+    c.instr_cycles += 4;
+    return LoadBig16(c.bus.ram + address);
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, true, program);
   c.instr_cycles += 4;
   return BusRead16(c, address & kAddressMask);
 }
 inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
-  const uint32_t a = address & kAddressMask;
-  if (!(address & 1) && a + 3 < c.bus.ram_read_size) [[likely]] {
+  if (std::rotr(address, 1) < c.read_longs) [[likely]] {
     c.instr_cycles += 8;
-    return uint32_t(LoadBig16(c.bus.ram + a)) << 16 | LoadBig16(c.bus.ram + a + 2);
+    return uint32_t(LoadBig16(c.bus.ram + address)) << 16 | LoadBig16(c.bus.ram + address + 2);
   }
   uint32_t hi = Read16(c, address, program);
   c.instr_cycles += 4;
@@ -255,24 +279,32 @@ inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
 }
 inline void Write8(M68k& c, uint32_t address, uint32_t v) {
   c.instr_cycles += 4;
-  BusWrite8(c, address & kAddressMask, uint8_t(v));
+  if (address < c.write_bytes) [[likely]]
+    c.bus.ram[address] = uint8_t(v);
+  else
+    BusWrite8(c, address & kAddressMask, uint8_t(v));
 }
 inline void Write16(M68k& c, uint32_t address, uint32_t v) {
+  if (std::rotr(address, 1) < c.write_words) [[likely]] {
+    c.instr_cycles += 4;
+    StoreBig16(c.bus.ram + address, uint16_t(v));
+    return;
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 4;
   BusWrite16(c, address & kAddressMask, uint16_t(v));
 }
 inline void Write32(M68k& c, uint32_t address, uint32_t v) {
+  if (std::rotr(address, 1) < c.write_longs) [[likely]] {
+    c.instr_cycles += 8;
+    StoreBig16(c.bus.ram + address, uint16_t(v >> 16));
+    StoreBig16(c.bus.ram + address + 2, uint16_t(v));
+    return;
+  }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
   c.instr_cycles += 8;
-  const uint32_t a = address & kAddressMask;
-  if (a + 3 < c.bus.ram_write_size) [[likely]] {
-    StoreBig16(c.bus.ram + a, uint16_t(v >> 16));
-    StoreBig16(c.bus.ram + a + 2, uint16_t(v));
-    return;
-  }
   BusWrite16(c, address & kAddressMask, uint16_t(v >> 16));
   BusWrite16(c, (address + 2) & kAddressMask, uint16_t(v));
 }
@@ -314,6 +346,14 @@ inline uint32_t FetchImm(M68k& c) {
     return Fetch16(c) & kMask<S>;
 }
 
+// The word at pc, read without moving pc or counting cycles: the branches decide later
+// whether to step over it (pc is even here: the opcode before it was fetched).
+inline uint16_t PeekExtension(M68k& c) {
+  if (std::rotr(c.pc, 1) < c.read_words) [[likely]]
+    return LoadBig16(c.bus.ram + c.pc);
+  return BusRead16(c, c.pc & kAddressMask);
+}
+
 // Stack.
 inline void Push16(M68k& c, uint32_t v) {
   c.a[7] -= 2;
@@ -343,7 +383,25 @@ inline void SetD(M68k& c, int r, uint32_t v) {
 
 // Switches the active stack pointer when S changes.
 void SetSr(M68k& c, uint16_t value);
-inline void SetCcr(M68k& c, uint32_t v) { c.sr = uint16_t((c.sr & 0xFF00) | (v & 0x1F)); }
+
+// Takes the RAM window's limits from the bus (see M68k::read_words).
+void TakeWindow(M68k& c);
+
+// The condition codes live in M68k::flag_n .. flag_x while instructions run (see there);
+// these two move them between that form and the status register's low five bits.
+inline uint16_t GetSr(const M68k& c) {
+  // flag_c and flag_x are only ever 0 or 1, so they need no masking (which would also
+  // make the compiler load them as single bytes, a slow way to read back a fresh store).
+  return uint16_t((c.status & ~0x1Fu) | c.flag_x << 4 | (c.flag_n >> 31) << 3 |
+                  uint32_t(c.flag_z == 0) << 2 | (c.flag_v >> 31) << 1 | c.flag_c);
+}
+inline void SetCcr(M68k& c, uint32_t v) {
+  c.flag_x = (v >> 4) & 1;
+  c.flag_n = (v & M68K_N) << 28;
+  c.flag_z = ~v & M68K_Z;
+  c.flag_v = (v & M68K_V) << 30;
+  c.flag_c = v & M68K_C;
+}
 
 // ---- effective addresses --------------------------------------------------
 
@@ -448,62 +506,55 @@ inline void WriteOperand(M68k& c, const Operand& o, uint32_t v) {
 
 // ---- condition codes ------------------------------------------------------
 
+// A value of size S moved to the top of 32 bits: bit 31 is its sign and it is zero
+// exactly when the value is, so one set of formulas gives the flags of every size.
 template <int S>
-inline uint16_t NzFlags(uint32_t r) {
-  r &= kMask<S>;
-  return uint16_t((r == 0 ? M68K_Z : 0) | ((r & kMsb<S>) ? M68K_N : 0));
+inline uint32_t Top(uint32_t v) {
+  return v << (32 - 8 * S);
 }
 
 // N and Z from the result, V and C cleared, X kept.
 template <int S>
 inline void SetLogicFlags(M68k& c, uint32_t r) {
-  c.sr = uint16_t((c.sr & ~0x0F) | NzFlags<S>(r));
+  c.flag_n = c.flag_z = Top<S>(r);
+  c.flag_v = c.flag_c = 0;
 }
 
+// d + s + x. With keep_z (ADDX) Z is only ever cleared; without set_x X stays.
 template <int S>
 inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
-  s &= kMask<S>;
-  d &= kMask<S>;
-  uint64_t wide = uint64_t(s) + d + x;
-  uint32_t r = uint32_t(wide) & kMask<S>;
-  bool carry = (wide >> (S * 8)) & 1;
-  bool overflow = ((~(s ^ d)) & (s ^ r) & kMsb<S>) != 0;
-  uint16_t f =
-      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (carry ? M68K_C : 0);
-  if (keep_z)
-    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else
-    f |= (r == 0) ? M68K_Z : 0;
-  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
-  if (set_x && carry) f |= M68K_X;
-  c.sr = uint16_t((c.sr & keep) | f);
-  return r;
+  const uint32_t ts = Top<S>(s), td = Top<S>(d);
+  uint32_t r;
+  bool carry = __builtin_add_overflow(td, ts, &r);
+  if (x) carry |= __builtin_add_overflow(r, Top<S>(x), &r);
+  c.flag_n = r;
+  c.flag_z = keep_z ? c.flag_z | r : r;
+  c.flag_v = (ts ^ r) & (td ^ r);
+  c.flag_c = carry;
+  if (set_x) c.flag_x = carry;
+  return r >> (32 - 8 * S);
 }
 
+// d - s - x, with the same choices.
 template <int S>
 inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_z, bool set_x) {
-  s &= kMask<S>;
-  d &= kMask<S>;
-  uint64_t wide = uint64_t(d) - s - x;
-  uint32_t r = uint32_t(wide) & kMask<S>;
-  bool borrow = (wide >> (S * 8)) & 1;
-  bool overflow = ((s ^ d) & (d ^ r) & kMsb<S>) != 0;
-  uint16_t f =
-      uint16_t((r & kMsb<S>) ? M68K_N : 0) | (overflow ? M68K_V : 0) | (borrow ? M68K_C : 0);
-  if (keep_z)
-    f |= (r == 0) ? (c.sr & M68K_Z) : 0;
-  else
-    f |= (r == 0) ? M68K_Z : 0;
-  uint16_t keep = set_x ? 0xFFE0 : 0xFFF0;
-  if (set_x && borrow) f |= M68K_X;
-  c.sr = uint16_t((c.sr & keep) | f);
-  return r;
+  const uint32_t ts = Top<S>(s), td = Top<S>(d);
+  uint32_t r;
+  bool borrow = __builtin_sub_overflow(td, ts, &r);
+  if (x) borrow |= __builtin_sub_overflow(r, Top<S>(x), &r);
+  c.flag_n = r;
+  c.flag_z = keep_z ? c.flag_z | r : r;
+  c.flag_v = (ts ^ td) & (td ^ r);
+  c.flag_c = borrow;
+  if (set_x) c.flag_x = borrow;
+  return r >> (32 - 8 * S);
 }
 
 // Condition tests by the four-bit code of Bcc, DBcc and Scc.
 inline bool Condition(const M68k& c, int cc) {
-  const uint16_t f = c.sr;
-  const bool C = f & M68K_C, V = f & M68K_V, Z = f & M68K_Z, N = f & M68K_N;
+  const bool C = c.flag_c & 1, Z = c.flag_z == 0;
+  const bool N = int32_t(c.flag_n) < 0, V = int32_t(c.flag_v) < 0;
+  const bool lt = int32_t(c.flag_n ^ c.flag_v) < 0;  // N != V
   switch (cc & 15) {
     case 0: return true;
     case 1: return false;
@@ -517,10 +568,10 @@ inline bool Condition(const M68k& c, int cc) {
     case 9: return V;
     case 10: return !N;
     case 11: return N;
-    case 12: return N == V;
-    case 13: return N != V;
-    case 14: return !Z && N == V;
-    default: return Z || N != V;
+    case 12: return !lt;
+    case 13: return lt;
+    case 14: return !Z && !lt;
+    default: return Z || lt;
   }
 }
 

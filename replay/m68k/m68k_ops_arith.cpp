@@ -121,7 +121,7 @@ uint32_t ReadPredecrement(M68k& c, int r) {
 template <Alu A, int S>
 void OpExtended(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
-  uint32_t x = (c.sr & M68K_X) ? 1 : 0;
+  uint32_t x = c.flag_x;
   auto apply = [&](uint32_t s, uint32_t d) {
     return A == Alu::Add ? AddFlags<S>(c, s, d, x, true, true)
                          : SubFlags<S>(c, s, d, x, true, true);
@@ -166,7 +166,7 @@ void OpUnary(M68k& c, uint32_t op) {
   if constexpr (U == Unary::Neg) {
     r = SubFlags<S>(c, d, 0, 0, false, true);
   } else if constexpr (U == Unary::Negx) {
-    r = SubFlags<S>(c, d, 0, (c.sr & M68K_X) ? 1 : 0, true, true);
+    r = SubFlags<S>(c, d, 0, c.flag_x, true, true);
   } else if constexpr (U == Unary::Not) {
     r = ~d;
     SetLogicFlags<S>(c, r);
@@ -240,7 +240,7 @@ int DivsCycles(int32_t dividend, int16_t divisor) {
 }
 
 void DivideByZero(M68k& c) {
-  c.sr &= uint16_t(~(M68K_N | M68K_Z | M68K_V | M68K_C));
+  SetCcr(c, GetSr(c) & M68K_X);
   Exception(c, M68K_VEC_ZERO_DIVIDE, c.pc, c.instr_cycles + 34);
 }
 
@@ -252,7 +252,7 @@ void OpDivu(M68k& c, uint32_t op) {
   c.instr_cycles += DivuCycles(dividend, s) - 4;
   uint32_t q = dividend / s;
   if (q > 0xFFFF) {
-    c.sr = uint16_t((c.sr & ~0x0F) | M68K_V | M68K_N);
+    SetCcr(c, (GetSr(c) & M68K_X) | M68K_V | M68K_N);
     return;
   }
   uint32_t rem = dividend % s;
@@ -269,7 +269,7 @@ void OpDivs(M68k& c, uint32_t op) {
   c.instr_cycles += DivsCycles(dividend, divisor) - 4;
   int64_t q = int64_t(dividend) / divisor;
   if (q > 32767 || q < -32768) {
-    c.sr = uint16_t((c.sr & ~0x0F) | M68K_V | M68K_N);
+    SetCcr(c, (GetSr(c) & M68K_X) | M68K_V | M68K_N);
     return;
   }
   int64_t rem = int64_t(dividend) % divisor;
@@ -279,7 +279,7 @@ void OpDivs(M68k& c, uint32_t op) {
 
 // Decimal arithmetic on packed BCD bytes; V and N follow the decimal adjustment.
 uint32_t BcdAdd(M68k& c, uint32_t s, uint32_t d) {
-  uint32_t x = (c.sr & M68K_X) ? 1 : 0;
+  uint32_t x = c.flag_x;
   uint32_t binary = s + d + x;
   uint32_t low = (s & 0x0F) + (d & 0x0F) + x;
   uint32_t r = binary;
@@ -287,17 +287,17 @@ uint32_t BcdAdd(M68k& c, uint32_t s, uint32_t d) {
   // The decimal carry looks at the unadjusted sum; the low-digit adjustment can still carry out.
   bool carry = binary > 0x99 || r > 0xFF;
   if (binary > 0x99) r += 0x60;
-  uint16_t f = uint16_t(c.sr & (M68K_Z | 0xFFE0));
+  uint16_t f = uint16_t(GetSr(c) & M68K_Z);
   if (carry) f |= M68K_X | M68K_C;
   if ((r & 0xFF) != 0) f &= ~M68K_Z;
   if (r & 0x80) f |= M68K_N;
   if ((~binary & r & 0x80) != 0) f |= M68K_V;
-  c.sr = f;
+  SetCcr(c, f);
   return r & 0xFF;
 }
 
 uint32_t BcdSub(M68k& c, uint32_t s, uint32_t d) {
-  int x = (c.sr & M68K_X) ? 1 : 0;
+  int x = int(c.flag_x);
   int binary = int(d) - int(s) - x;
   int low = int(d & 0x0F) - int(s & 0x0F) - x;
   int r = binary;
@@ -306,12 +306,12 @@ uint32_t BcdSub(M68k& c, uint32_t s, uint32_t d) {
   // borrow.
   bool borrow = binary < 0 || r < 0;
   if (binary < 0) r -= 0x60;
-  uint16_t f = uint16_t(c.sr & (M68K_Z | 0xFFE0));
+  uint16_t f = uint16_t(GetSr(c) & M68K_Z);
   if (borrow) f |= M68K_X | M68K_C;
   if ((r & 0xFF) != 0) f &= ~M68K_Z;
   if (r & 0x80) f |= M68K_N;
   if ((binary & ~r & 0x80) != 0) f |= M68K_V;
-  c.sr = f;
+  SetCcr(c, f);
   return uint32_t(r) & 0xFF;
 }
 
@@ -345,20 +345,20 @@ void OpChk(M68k& c, uint32_t op) {
   int16_t bound = int16_t(ReadEa<2>(c, EaMode(op), EaReg(op)));
   int16_t v = int16_t(c.d[Reg9(op)]);
   c.instr_cycles += 6;
-  uint16_t f = uint16_t(c.sr & ~(M68K_N | M68K_Z | M68K_V | M68K_C));
+  uint16_t f = uint16_t(GetSr(c) & M68K_X);
   if (v == 0) f |= M68K_Z;
   // The microcode compares Dn with the bound first, by the sign of a 16-bit difference
   // that ignores overflow; only when that says "not above" does it test Dn's sign,
   // which takes two more cycles.
   bool above_by_sign = int16_t(uint16_t(v - bound)) > 0;
   if (v < 0) {
-    c.sr = uint16_t(f | M68K_N);
+    SetCcr(c, f | M68K_N);
     Exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + (above_by_sign ? 28 : 30));
   } else if (v > bound) {
-    c.sr = f;
+    SetCcr(c, f);
     Exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + 28);
   } else {
-    c.sr = f;
+    SetCcr(c, f);
   }
 }
 

@@ -22,7 +22,7 @@ void OpBcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
-  if (word) disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+  if (word) disp = Sext16(PeekExtension(c));
   int cc = (op >> 8) & 15;
   if (cc == 0 || Condition(c, cc)) {
     c.instr_cycles = 6;
@@ -39,7 +39,7 @@ void OpBsr(M68k& c, uint32_t op) {
   uint32_t disp = Sext8(op & 0xFF);
   bool word = (op & 0xFF) == 0;
   if (word) {
-    disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+    disp = Sext16(PeekExtension(c));
     c.pc += 2;
   }
   c.instr_cycles = 6;
@@ -50,7 +50,7 @@ void OpBsr(M68k& c, uint32_t op) {
 
 void OpDbcc(M68k& c, uint32_t op) {
   uint32_t base = c.pc;
-  uint32_t disp = Sext16(BusRead16(c, c.pc & kAddressMask));
+  uint32_t disp = Sext16(PeekExtension(c));
   if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
     c.instr_cycles = 12;
@@ -125,7 +125,7 @@ void OpRtr(M68k& c, uint32_t) {
 void OpTrap(M68k& c, uint32_t op) { Exception(c, M68K_VEC_TRAP + int(op & 15), c.pc, 34); }
 
 void OpTrapv(M68k& c, uint32_t) {
-  if (c.sr & M68K_V) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
+  if (int32_t(c.flag_v) < 0) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
 }
 
 void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
@@ -137,7 +137,7 @@ void OpStop(M68k& c, uint32_t) {
   uint16_t sr = Fetch16(c);
   SetSr(c, sr);
   c.stopped = true;
-  c.events = true;
+  NoteEvent(c);
   c.instr_cycles = 4;
 }
 

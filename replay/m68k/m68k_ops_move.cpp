@@ -36,10 +36,10 @@ void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, 
     // d16(An) and d8(An,Xn) after a register source: only the high word's step has run,
     // so N is bit 31 and a zero high word leaves Z as the previous instruction set it.
     uint16_t high = uint16_t(v >> 16);
-    uint16_t sr = uint16_t(c.sr & ~M68K_N);
+    uint16_t sr = uint16_t(GetSr(c) & ~M68K_N);
     if (high & 0x8000) sr |= M68K_N;
     if (high) sr &= uint16_t(~M68K_Z);
-    c.sr = sr;
+    SetCcr(c, sr);
   }
 }
 
@@ -235,7 +235,7 @@ void OpMoveFromUsp(M68k& c, uint32_t op) {
 void OpMoveFromSr(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   ReadOperand<2>(c, o);
-  WriteOperand<2>(c, o, c.sr);
+  WriteOperand<2>(c, o, GetSr(c));
   if (o.mode == 0) c.instr_cycles += 2;
 }
 
@@ -261,7 +261,7 @@ uint16_t ApplyLogic(Logic l, uint16_t a, uint16_t b) {
 template <Logic L>
 void OpLogicToCcr(M68k& c, uint32_t) {
   uint16_t v = Fetch16(c);
-  SetCcr(c, ApplyLogic(L, c.sr & 0xFF, v & 0xFF));
+  SetCcr(c, ApplyLogic(L, GetSr(c) & 0xFF, v & 0xFF));
   c.instr_cycles = 20;
 }
 
@@ -269,7 +269,7 @@ template <Logic L>
 void OpLogicToSr(M68k& c, uint32_t) {
   if (!Supervisor(c)) return PrivilegeViolation(c);
   uint16_t v = Fetch16(c);
-  SetSr(c, ApplyLogic(L, c.sr, v));
+  SetSr(c, ApplyLogic(L, GetSr(c), v));
   c.instr_cycles = 20;
 }
 

@@ -19,9 +19,8 @@ template <Shift K, bool Left, int S>
 uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
   constexpr unsigned bits = S * 8;
   v &= kMask<S>;
-  uint16_t f = c.sr & uint16_t(0xFFE0 | M68K_X);
   bool carry = false, overflow = false;
-  bool x = (c.sr & M68K_X) != 0;
+  bool x = c.flag_x != 0;
   uint32_t r = v;
   if (count == 0) {
     if (K == Shift::Rox) carry = x;
@@ -67,11 +66,10 @@ uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
     x = (wide >> bits) & 1;
     carry = x;
   }
-  if (K != Shift::Ro && count != 0) f = uint16_t((f & ~M68K_X) | (x ? M68K_X : 0));
-  f |= NzFlags<S>(r);
-  if (carry) f |= M68K_C;
-  if (overflow) f |= M68K_V;
-  c.sr = f;
+  if (K != Shift::Ro && count != 0) c.flag_x = x;
+  c.flag_n = c.flag_z = Top<S>(r);
+  c.flag_c = carry;
+  c.flag_v = overflow ? 0x80000000u : 0;
   return r;
 }
 
@@ -101,7 +99,7 @@ void OpBit(M68k& c, uint32_t op) {
     number &= 31;
     uint32_t mask = 1u << number;
     uint32_t& d = c.d[reg];
-    c.sr = uint16_t((c.sr & ~M68K_Z) | ((d & mask) ? 0 : M68K_Z));
+    c.flag_z = d & mask;
     if constexpr (B == Bit::Chg)
       d ^= mask;
     else if constexpr (B == Bit::Clr)
@@ -121,11 +119,11 @@ void OpBit(M68k& c, uint32_t op) {
   if constexpr (B == Bit::Tst) {
     uint32_t v = ReadEa<1>(c, mode, reg);
     if (mode == 7 && reg == 4) c.instr_cycles += 2;
-    c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
+    c.flag_z = v & mask;
   } else {
     Operand o{mode, reg, 0};
     uint32_t v = ReadOperand<1>(c, o);
-    c.sr = uint16_t((c.sr & ~M68K_Z) | ((v & mask) ? 0 : M68K_Z));
+    c.flag_z = v & mask;
     if constexpr (B == Bit::Chg)
       v ^= mask;
     else if constexpr (B == Bit::Clr)

@@ -306,6 +306,31 @@ TEST(Reset, InstructionResetsDevicesOnlyInSupervisorMode) {
       << "privilege violations stack the instruction's own address";
 }
 
+// Callers write sr between calls (the ST machine and its TOS traps do): the next
+// instruction runs with those condition codes and that mode, through M68kStep and
+// M68kExecute alike.
+TEST(StatusRegister, WrittenBetweenCallsIsTheOneTheNextInstructionSees) {
+  for (bool execute : {false, true}) {
+    SCOPED_TRACE(execute ? "M68kExecute" : "M68kStep");
+    TestMachine m;
+    // moveq #1,d0 / beq.s +2 / nop / addx.l d1,d0 / reset
+    m.boot({0x7001, 0x6702, NOP, 0xD181, 0x4E70});
+    const auto run_one = [&] { execute ? M68kExecute(m.cpu, 1) : M68kStep(m.cpu); };
+    run_one();
+    EXPECT_EQ(m.cpu.sr & M68K_Z, 0) << "moveq #1 clears Z";
+    m.cpu.sr = 0x2704;
+    run_one();
+    EXPECT_EQ(m.cpu.pc, TestMachine::kCode + 6) << "beq sees the Z written";
+    m.cpu.sr = 0x2710;
+    run_one();
+    EXPECT_EQ(m.cpu.d[0], 2u) << "addx adds the X written";
+    m.cpu.sr = 0x0000;
+    run_one();
+    EXPECT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_PRIVILEGE))
+        << "reset in the user mode written";
+  }
+}
+
 TEST(Execute, RunsWholeInstructionsUntilTheBudgetIsSpent) {
   TestMachine m;
   // loop: addq.l #1,d0 / bra.s loop   (8 + 10 cycles)
