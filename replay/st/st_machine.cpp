@@ -238,7 +238,7 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   st.heap_next = kStHeapStart;
   st.call = StCallState::Idle;
   st.call_started = 0;
-  st.pending.clear();
+  st.pending_begin = st.pending_end = 0;
   st.samples_rendered = 0;
 
   InstallLowMemory(st);
@@ -302,11 +302,25 @@ void StRenderUntil(StMachine& st, uint64_t cycle) {
   // The small allowance keeps StCycleOfSample's cycle on its own sample despite rounding.
   uint64_t target = uint64_t(double(cycle) * (st.sample_rate / st.cpu_hz) + 1e-6);
   if (target <= st.samples_rendered) return;
-  size_t count = size_t(target - st.samples_rendered);
-  size_t at = st.pending.size();
-  st.pending.resize(at + count);
-  YmRender(st.ym, st.pending.data() + at, count);
+  const size_t count = size_t(target - st.samples_rendered);
+  if (st.pending_end + count > st.pending.size()) {
+    // No room behind the pending samples: move them to the front, and grow the buffer
+    // only when that is not enough.
+    std::copy(st.pending.begin() + ptrdiff_t(st.pending_begin),
+              st.pending.begin() + ptrdiff_t(st.pending_end), st.pending.begin());
+    st.pending_end -= st.pending_begin;
+    st.pending_begin = 0;
+    if (st.pending_end + count > st.pending.size())
+      st.pending.resize(std::max(st.pending_end + count, 2 * st.pending.size()));
+  }
+  YmRender(st.ym, st.pending.data() + st.pending_end, count);
+  st.pending_end += count;
   st.samples_rendered = target;
+}
+
+void StTakePending(StMachine& st, size_t count) {
+  st.pending_begin += std::min(count, StPendingCount(st));
+  if (st.pending_begin == st.pending_end) st.pending_begin = st.pending_end = 0;
 }
 
 void StYmWrite(StMachine& st, int reg, uint8_t value) {

@@ -70,8 +70,11 @@ struct StMachine {
   StCallState call = StCallState::Idle;
   uint64_t call_started = 0;
 
-  // Sound output not yet taken by the caller.
+  // Sound output not yet taken by the caller: pending[pending_begin, pending_end). The
+  // buffer keeps its size: taking samples moves pending_begin, and rendering starts at
+  // the front again once everything has been taken (see StPending*).
   std::vector<float> pending;
+  size_t pending_begin = 0, pending_end = 0;
   uint64_t samples_rendered = 0;  // since power-on
 
   uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
@@ -105,6 +108,15 @@ uint64_t StYmTickOfCycle(const StMachine& st, uint64_t cycle);
 
 // Brings the sound output up to `cycle` (used by the YM2149 port).
 void StRenderUntil(StMachine& st, uint64_t cycle);
+
+// The sound output rendered and not yet taken, oldest sample first, and its length.
+inline const float* StPendingData(const StMachine& st) {
+  return st.pending.data() + st.pending_begin;
+}
+inline size_t StPendingCount(const StMachine& st) { return st.pending_end - st.pending_begin; }
+
+// Takes the oldest `count` samples of the pending output away (all of it when fewer wait).
+void StTakePending(StMachine& st, size_t count);
 
 // Memory helpers for the host side (big-endian, RAM only, out of range ignored).
 uint8_t StPeek8(const StMachine& st, uint32_t address);
