@@ -214,12 +214,14 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
   cpu.events = true;
+  cpu.yield = false;
   // The handler sits outside the instruction loop so that entering it costs nothing
   // per instruction (it is not free with set-jump/long-jump exception models).
-  while (cpu.cycles < end && !Idle(cpu)) {
+  while (cpu.cycles < end && !Idle(cpu) && !cpu.yield) {
     try {
       while (cpu.cycles < end) {
         if (cpu.events) [[unlikely]] {
+          if (cpu.yield) break;
           cpu.events = NeedsChecks(cpu);
           if (cpu.events) {
             if (Idle(cpu)) break;
@@ -241,7 +243,7 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   cpu.chain_end = 0;
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
-  if (cpu.cycles < end) cpu.cycles = end;
+  if (cpu.cycles < end && !cpu.yield && !cpu.yield_on_stop) cpu.cycles = end;
   return cpu.cycles - start;
 }
 
