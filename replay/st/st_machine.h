@@ -2,10 +2,15 @@
 // $FF8800-$FF88FF, the MFP 68901 at $FFFA00-$FFFA3F, the VBL interrupt at level 4 and
 // a small stand-in for the TOS traps and system variables tunes rely on.
 //
-// Time is the CPU's cycle count. The YM2149 is rendered lazily: every register write
-// first brings the sound output up to the cycle of the write and runs the chip on to
-// the tick the write falls in, so a write takes effect at its own chip tick. Other I/O
-// reads as open bus and ignores writes.
+// Time is the CPU's cycle count. The CPU runs in batches of instructions up to the
+// next event (the VBL, a timer, the DMA's next sample, a display edge timer B counts);
+// a batch ends early after a write to the MFP or the STE's sound, before the machine's
+// own code (idle loop, fault stop, TOS traps) and at a STOP, so interrupts are taken at
+// the instruction boundaries where a look at every boundary would take them. The
+// YM2149 is rendered lazily: every register write first brings the sound output up to
+// the cycle of the write and runs the chip on to the tick the write falls in, so a
+// write takes effect at its own chip tick. Other I/O reads as open bus and ignores
+// writes.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +83,12 @@ struct StMachine {
   uint64_t samples_rendered = 0;  // since power-on
 
   uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
+
+  // Runs one instruction per pass of the run loop, looking at every source of events at
+  // every instruction boundary instead of only where one can be due: slower, with the
+  // same sound and timing; for checking that the batches change nothing. StInit leaves
+  // it as it is.
+  bool single_step = false;
 
   // Unset by default; StInit leaves it as it is.
   StYmWriteHook ym_write_hook = nullptr;
