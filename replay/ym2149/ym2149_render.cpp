@@ -42,6 +42,10 @@ uint64_t RunCounter(uint16_t& count, uint16_t period, uint64_t n) {
     return 0;
   }
   const uint64_t rest = n - first;
+  if (rest < period) {  // fired once: the usual case, without a division
+    count = uint16_t(rest);
+    return 1;
+  }
   count = uint16_t(rest % period);
   return 1 + rest / period;
 }
