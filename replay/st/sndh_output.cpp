@@ -30,6 +30,21 @@ void Limit(SndhOutput& s, float& left, float& right) {
   s.slot = Next(slot, n);
   const float need = Need(left, right);
 
+  if (need == 1.0f && s.gain == 1.0f && s.minimum_sum == double(n)) {
+    // Nothing held back and nothing to hold back (the minima, each at most 1, sum to n
+    // only when all are 1): the steps below would leave this frame alone in the queue,
+    // every sum and gain as it is, and pass the frames through unscaled.
+    s.queue[s.queue_head] = at;
+    s.queue_slot[s.queue_head] = slot;
+    s.queue_size = 1;
+    s.need[slot] = need;
+    s.frames[slot][0] = left;
+    s.frames[slot][1] = right;
+    left = s.frames[s.slot][0];
+    right = s.frames[s.slot][1];
+    return;
+  }
+
   // Running minimum of the needs of frames at - n + 1 .. at: a queue of slots whose
   // needs rise, with their frame numbers.
   int tail = s.queue_head + s.queue_size;  // one past the newest entry
