@@ -38,6 +38,13 @@ double Now(const StMachine& st) { return double(st.cpu.cycles); }
 // again before the next.
 void EndBatch(StMachine& st) { st.cpu.yield = st.cpu.events = true; }
 
+// The MFP registers whose writes can start, stop or retime a timer (the active edges
+// retime a pulse-width timer): the others change interrupt state only, which the CPU
+// sees through its interrupt line at once.
+bool MovesMfpEvents(int reg) {
+  return reg == kMfpAer || reg == kMfpTacr || reg == kMfpTbcr || reg == kMfpTcdcr;
+}
+
 // The DMA's sound-active line drives timer A's input and, inverted (a colour monitor
 // holds the line high), GPIP line 7.
 void SetSoundActive(StMachine& st, bool active) {
@@ -86,9 +93,10 @@ void IoWrite8(StMachine& st, uint32_t a, uint8_t v) {
     return;
   }
   if (IsMfp(a) && (a & 1)) {
-    MfpWrite(st.mfp, int((a - kMfpBase - 1) / 2), v, Now(st));
+    const int reg = int((a - kMfpBase - 1) / 2);
+    MfpWrite(st.mfp, reg, v, Now(st));
     UpdateIrq(st);
-    EndBatch(st);
+    if (MovesMfpEvents(reg)) EndBatch(st);
   } else if (IsSteSound(st, a)) {
     AdvanceSteSound(st, Now(st));
     SteSoundWrite8(st.ste, a - kSteSoundBase, v, Now(st));
@@ -272,11 +280,8 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   bus.ram_read_size = kStRamSize;
   bus.ram_write_size = kStRamSize;
   M68kInit(st.cpu, bus);
-  // Batches of instructions end before the machine's own code at kStIdleLoop ..
-  // kStRte (the idle loop, the fault stop, the TOS traps), whose addresses the run loop
-  // acts on, and at a STOP.
-  st.cpu.watch_start = kStIdleLoop;
-  st.cpu.watch_size = kStRte - kStIdleLoop;
+  // Batches of instructions end at a STOP, and before the machine's own code whose
+  // addresses the run loop acts on (see StRunUntil).
   st.cpu.yield_on_stop = true;
   st.cpu.sr = 0x2300;
   st.cpu.a[7] = kStSupervisorStack;
@@ -409,8 +414,11 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
       cpu.cycles = std::max(cpu.cycles + 4, wake);
       continue;
     }
-    // Instructions up to the next event; the batch also ends after a write to the MFP
-    // or the STE's sound, before the machine's own code and at a STOP (see StInit).
+    // Instructions up to the next event. The batch also ends after a write that moves
+    // an event, at a STOP, and before the fault stop and the TOS traps; while a call
+    // runs, before the idle loop too, where the call is over.
+    cpu.watch_start = st.call == StCallState::Running ? kStIdleLoop : kStFaultStop;
+    cpu.watch_size = kStRte - cpu.watch_start;
     const uint64_t start = cpu.cycles;
     M68kExecute(cpu, (st.single_step ? start + 1 : BatchEnd(st, t, cycle)) - start);
     if (cpu.cycles == start) cpu.cycles += 4;  // never a pass without time

@@ -4,13 +4,13 @@
 //
 // Time is the CPU's cycle count. The CPU runs in batches of instructions up to the
 // next event (the VBL, a timer, the DMA's next sample, a display edge timer B counts);
-// a batch ends early after a write to the MFP or the STE's sound, before the machine's
-// own code (idle loop, fault stop, TOS traps) and at a STOP, so interrupts are taken at
-// the instruction boundaries where a look at every boundary would take them. The
-// YM2149 is rendered lazily: every register write first brings the sound output up to
-// the cycle of the write and runs the chip on to the tick the write falls in, so a
-// write takes effect at its own chip tick. Other I/O reads as open bus and ignores
-// writes.
+// a batch ends early after a write that moves one (an MFP timer's control or the active
+// edges, the STE's sound), before the machine's own code (idle loop, fault stop, TOS
+// traps) and at a STOP, so interrupts are taken at the instruction boundaries where a
+// look at every boundary would take them. The YM2149 is rendered lazily: every register
+// write first brings the sound output up to the cycle of the write and runs the chip on
+// to the tick the write falls in, so a write takes effect at its own chip tick. Other
+// I/O reads as open bus and ignores writes.
 #pragma once
 
 #include <cstddef>
