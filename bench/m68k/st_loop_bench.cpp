@@ -14,7 +14,9 @@ using sndh::kStLoadAddress;
 using sndh::StCall;
 using sndh::StCallState;
 using sndh::StMachine;
+using sndh::StPendingCount;
 using sndh::StRunUntil;
+using sndh::StTakePending;
 
 namespace {
 
@@ -53,7 +55,7 @@ void BM_StMachineLoop(benchmark::State& state) {
   const uint64_t start = st.cpu.cycles;
   for (auto _ : state) {
     StRunUntil(st, st.cpu.cycles + kFrameCycles);
-    st.pending.clear();
+    StTakePending(st, StPendingCount(st));
   }
   if (st.call != StCallState::Running) state.SkipWithError("the loop did not keep running");
   const double instructions = double(st.cpu.cycles - start) * instructions_per_cycle;

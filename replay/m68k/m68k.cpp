@@ -255,13 +255,15 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   const uint64_t start = cpu.cycles;
   const uint64_t end = start + cycles;
   cpu.events = true;
+  cpu.yield = false;
   Enter(cpu);
   // The handler sits outside the instruction loop so that entering it costs nothing
   // per instruction (it is not free with set-jump/long-jump exception models).
-  while (cpu.cycles < end && !Idle(cpu)) {
+  while (cpu.cycles < end && !Idle(cpu) && !cpu.yield) {
     try {
       while (cpu.cycles < end) {
         if (cpu.events) [[unlikely]] {
+          if (cpu.yield) break;
           cpu.events = NeedsChecks(cpu);
           if (cpu.events) {
             if (Idle(cpu)) break;
@@ -284,8 +286,13 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
   Leave(cpu);
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
-  if (cpu.cycles < end) cpu.cycles = end;
+  if (cpu.cycles < end && !cpu.yield && !cpu.yield_on_stop) cpu.cycles = end;
   return cpu.cycles - start;
+}
+
+void M68kYield(M68k& cpu) {
+  cpu.yield = true;
+  NoteEvent(cpu);
 }
 
 void M68kSetIrq(M68k& cpu, int level) {

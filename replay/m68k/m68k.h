@@ -61,6 +61,15 @@ struct M68k {
   // then looks for trace, interrupts and waits; otherwise it only runs instructions.
   // M68kExecute and M68kStep set it on entry, so a caller may write the fields above.
   bool events = true;
+  // For a machine that runs the processor in batches between events of its own (all off
+  // by default): a bus callback sets `yield` to end M68kExecute after the instruction in
+  // progress, and so does a jump into [watch_start, watch_start + watch_size), before the
+  // instruction there runs. With `yield_on_stop`, M68kExecute returns as soon as the
+  // processor stops or halts with nothing to do instead of idling out its budget.
+  bool yield = false;
+  bool yield_on_stop = false;
+  uint32_t watch_start = 0;
+  uint32_t watch_size = 0;
 
   uint64_t cycles = 0;  // clock cycles executed since init
 
@@ -106,9 +115,12 @@ void M68kInit(M68k& cpu, const M68kBus& bus);
 void M68kReset(M68k& cpu);
 
 // Runs whole instructions until at least `cycles` clock cycles have passed (or the
-// processor stops or halts, in which case the rest of the budget is spent idle).
-// Returns the number of cycles actually run.
+// processor stops or halts, in which case the rest of the budget is spent idle), or
+// until a yield (see M68k::yield). Returns the number of cycles actually run.
 uint64_t M68kExecute(M68k& cpu, uint64_t cycles);
+
+// From a bus callback: ends M68kExecute after the instruction in progress.
+void M68kYield(M68k& cpu);
 
 // Runs exactly one instruction (or one pending interrupt, trace or wait) and returns
 // its cycle count.

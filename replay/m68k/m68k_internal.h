@@ -588,6 +588,10 @@ inline void Jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
     RaiseAddressFault(c, target, true, true);
   }
   c.pc = target;
+  if (target - c.watch_start < c.watch_size) [[unlikely]] {
+    c.yield = true;
+    NoteEvent(c);
+  }
 }
 
 inline void PrivilegeViolation(M68k& c) { Exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }

@@ -95,7 +95,7 @@ void OpJsr(M68k& c, uint32_t op) {
   if (target & 1) Jump(c, target, c.pc);
   c.instr_cycles = cycles - 8;
   Push32(c, c.pc);
-  c.pc = target;
+  Jump(c, target, c.pc);
   c.instr_cycles = cycles;
 }
 

@@ -100,12 +100,20 @@ void RenderBlock(ReplaySessionState& s, float* out, size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
   } else {
     RenderTune(s, out, frames);
-    for (size_t i = 0; i < frames; ++i) {
-      s.pause_gain = std::clamp(s.pause_gain + (paused ? -pause_step : pause_step), 0.0, 1.0);
-      s.fade_gain = std::max(0.0, s.fade_gain - s.fade_step);
+    if (!paused && s.pause_gain == 1.0 && s.fade_step == 0) {
+      // Playing on with no fade and no pause ramp under way: the gain stays as it is
+      // for the whole block, and at 1 it changes nothing.
       const float gain = float(volume * s.fade_gain * s.pause_gain);
-      out[2 * i] *= gain;
-      out[2 * i + 1] *= gain;
+      if (gain != 1.0f)
+        for (size_t i = 0; i < 2 * frames; ++i) out[i] *= gain;
+    } else {
+      for (size_t i = 0; i < frames; ++i) {
+        s.pause_gain = std::clamp(s.pause_gain + (paused ? -pause_step : pause_step), 0.0, 1.0);
+        s.fade_gain = std::max(0.0, s.fade_gain - s.fade_step);
+        const float gain = float(volume * s.fade_gain * s.pause_gain);
+        out[2 * i] *= gain;
+        out[2 * i + 1] *= gain;
+      }
     }
   }
   // Levels describe the block as heard: what the chip plays, scaled like the sound.

@@ -14,6 +14,10 @@ float Need(float left, float right) {
   return peak > kSndhCeiling ? kSndhCeiling / peak : 1.0f;
 }
 
+// Index i + 1 or i - 1 of a ring of n entries, without a division.
+int Next(int i, int n) { return i + 1 == n ? 0 : i + 1; }
+int Back(int i, int n) { return i == 0 ? n - 1 : i - 1; }
+
 // Takes frame `at` in and gives frame at - look_ahead + 1 out, scaled.
 // The gain for frame p is the mean of the running minima (over look_ahead frames) of
 // the needs at frames p .. p + look_ahead - 1; each of those minima covers frame p, so
@@ -22,21 +26,42 @@ float Need(float left, float right) {
 void Limit(SndhOutput& s, float& left, float& right) {
   const int n = s.look_ahead;
   const uint64_t at = s.frames_in++;
-  const int slot = int(at % uint64_t(n));
+  const int slot = s.slot;  // at % n
+  s.slot = Next(slot, n);
   const float need = Need(left, right);
 
-  // Running minimum of the needs of frames at - n + 1 .. at.
-  while (s.queue_size > 0 &&
-         s.need[s.queue[(s.queue_head + s.queue_size - 1) % n] % uint64_t(n)] >= need)
+  if (need == 1.0f && s.gain == 1.0f && s.minimum_sum == double(n)) {
+    // Nothing held back and nothing to hold back (the minima, each at most 1, sum to n
+    // only when all are 1): the steps below would leave this frame alone in the queue,
+    // every sum and gain as it is, and pass the frames through unscaled.
+    s.queue[s.queue_head] = at;
+    s.queue_slot[s.queue_head] = slot;
+    s.queue_size = 1;
+    s.need[slot] = need;
+    s.frames[slot][0] = left;
+    s.frames[slot][1] = right;
+    left = s.frames[s.slot][0];
+    right = s.frames[s.slot][1];
+    return;
+  }
+
+  // Running minimum of the needs of frames at - n + 1 .. at: a queue of slots whose
+  // needs rise, with their frame numbers.
+  int tail = s.queue_head + s.queue_size;  // one past the newest entry
+  if (tail >= n) tail -= n;
+  while (s.queue_size > 0 && s.need[s.queue_slot[Back(tail, n)]] >= need) {
+    tail = Back(tail, n);
     --s.queue_size;
+  }
   if (s.queue_size > 0 && s.queue[s.queue_head] + uint64_t(n) <= at) {
-    s.queue_head = (s.queue_head + 1) % n;
+    s.queue_head = Next(s.queue_head, n);
     --s.queue_size;
   }
   s.need[slot] = need;
-  s.queue[(s.queue_head + s.queue_size) % n] = at;
+  s.queue[tail] = at;
+  s.queue_slot[tail] = slot;
   ++s.queue_size;
-  const float minimum = s.need[s.queue[s.queue_head] % uint64_t(n)];
+  const float minimum = s.need[s.queue_slot[s.queue_head]];
 
   s.minimum_sum += double(minimum) - double(s.minimum[slot]);
   s.minimum[slot] = minimum;
@@ -45,7 +70,7 @@ void Limit(SndhOutput& s, float& left, float& right) {
 
   s.frames[slot][0] = left;
   s.frames[slot][1] = right;
-  const int oldest = int((at + 1) % uint64_t(n));  // frame at - n + 1
+  const int oldest = s.slot;  // frame at - n + 1
   left = s.frames[oldest][0] * s.gain;
   right = s.frames[oldest][1] * s.gain;
 }

@@ -28,12 +28,15 @@ struct SndhOutput {
   int look_ahead = 1;  // frames the limiter sees ahead; the stage's latency is this - 1
 
   // The limiter: frames waiting, the gains their peaks need, a running minimum of
-  // those (a queue of indices whose needs rise) and the running sum of the minima.
+  // those (a queue of frames whose needs rise, with their slots) and the running sum of
+  // the minima. Frame f sits in slot f % look_ahead; `slot` is the next frame's.
   float frames[kSndhLookAheadMax][2] = {};
   float need[kSndhLookAheadMax] = {};
   float minimum[kSndhLookAheadMax] = {};
   uint64_t queue[kSndhLookAheadMax] = {};
+  int queue_slot[kSndhLookAheadMax] = {};
   int queue_head = 0, queue_size = 0;
+  int slot = 0;
   double minimum_sum = 0;
   uint64_t frames_in = 0;
   float gain = 1;

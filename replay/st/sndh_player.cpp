@@ -129,26 +129,27 @@ void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
     }
     if (p.status != SndhStatus::Playing) {
       std::fill(out + 2 * done, out + 2 * frames, 0.0f);
-      st.pending.clear();
+      StTakePending(st, StPendingCount(st));
       return;
     }
-    if (st.pending.empty()) {
+    if (StPendingCount(st) == 0) {
       // Run in slices of at most 1/100 s so the time limits are checked often.
       uint64_t want = std::min<uint64_t>(frames - done, st.sample_rate / 100 + 1);
       RunTune(p, StCycleOfSample(st, st.samples_rendered + want));
       continue;
     }
-    size_t take = std::min(frames - done, st.pending.size());
+    const size_t take = std::min(frames - done, StPendingCount(st));
+    const float* chip = StPendingData(st);
     if (st.ste.used) {
       // The STE's DMA sound and LMC1992 join the chip's output before the output stage.
-      p.ste_mix.resize(2 * take);
-      for (size_t i = 0; i < take; ++i) p.ste_mix[2 * i] = p.ste_mix[2 * i + 1] = st.pending[i];
-      SteSoundMix(st.ste, st.samples_rendered - st.pending.size(), p.ste_mix.data(), take, 2);
+      if (p.ste_mix.size() < 2 * take) p.ste_mix.resize(2 * take);
+      for (size_t i = 0; i < take; ++i) p.ste_mix[2 * i] = p.ste_mix[2 * i + 1] = chip[i];
+      SteSoundMix(st.ste, st.samples_rendered - StPendingCount(st), p.ste_mix.data(), take, 2);
       SndhOutputProcessStereo(p.output, p.ste_mix.data(), out + 2 * done, take);
     } else {
-      SndhOutputProcess(p.output, st.pending.data(), nullptr, out + 2 * done, take);
+      SndhOutputProcess(p.output, chip, nullptr, out + 2 * done, take);
     }
-    st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(take));
+    StTakePending(st, take);
     done += take;
   }
   if (p.status == SndhStatus::Playing)
@@ -196,7 +197,7 @@ void SndhStop(SndhPlayer& p) {
       while (st.call == StCallState::Running && st.cpu.cycles < deadline)
         StRunUntil(st, st.cpu.cycles + 1000);
   }
-  p.st.pending.clear();
+  StTakePending(p.st, StPendingCount(p.st));
   Fail(p, SndhStatus::Stopped);
 }
 

@@ -33,6 +33,18 @@ void UpdateIrq(StMachine& st) {
 
 double Now(const StMachine& st) { return double(st.cpu.cycles); }
 
+// A write that may move the machine's next event (a timer started, the DMA set going)
+// ends the batch of instructions after the writing one, so that the run loop looks
+// again before the next.
+void EndBatch(StMachine& st) { M68kYield(st.cpu); }
+
+// The MFP registers whose writes can start, stop or retime a timer (the active edges
+// retime a pulse-width timer): the others change interrupt state only, which the CPU
+// sees through its interrupt line at once.
+bool MovesMfpEvents(int reg) {
+  return reg == kMfpAer || reg == kMfpTacr || reg == kMfpTbcr || reg == kMfpTcdcr;
+}
+
 // The DMA's sound-active line drives timer A's input and, inverted (a colour monitor
 // holds the line high), GPIP line 7.
 void SetSoundActive(StMachine& st, bool active) {
@@ -81,13 +93,16 @@ void IoWrite8(StMachine& st, uint32_t a, uint8_t v) {
     return;
   }
   if (IsMfp(a) && (a & 1)) {
-    MfpWrite(st.mfp, int((a - kMfpBase - 1) / 2), v, Now(st));
+    const int reg = int((a - kMfpBase - 1) / 2);
+    MfpWrite(st.mfp, reg, v, Now(st));
     UpdateIrq(st);
+    if (MovesMfpEvents(reg)) EndBatch(st);
   } else if (IsSteSound(st, a)) {
     AdvanceSteSound(st, Now(st));
     SteSoundWrite8(st.ste, a - kSteSoundBase, v, Now(st));
     SetSoundActive(st, SteDmaPlaying(st.ste.dma));
     UpdateIrq(st);
+    EndBatch(st);
   }
 }
 
@@ -128,6 +143,7 @@ void BusWrite16(void* user, uint32_t a, uint16_t v) {
     SteSoundWrite16(st.ste, a - kSteSoundBase, v, Now(st));
     SetSoundActive(st, SteDmaPlaying(st.ste.dma));
     UpdateIrq(st);
+    EndBatch(st);
   }
 }
 
@@ -238,7 +254,7 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   st.heap_next = kStHeapStart;
   st.call = StCallState::Idle;
   st.call_started = 0;
-  st.pending.clear();
+  st.pending_begin = st.pending_end = 0;
   st.samples_rendered = 0;
 
   InstallLowMemory(st);
@@ -258,10 +274,15 @@ void StInit(StMachine& st, uint32_t sample_rate) {
   bus.write8 = BusWrite8;
   bus.write16 = BusWrite16;
   bus.acknowledge = BusAcknowledge;
-  // Reads and instruction fetches from RAM skip the callbacks; writes keep them.
+  // Reads, instruction fetches and writes of RAM skip the callbacks: RAM has no side
+  // effects.
   bus.ram = st.ram.data();
   bus.ram_read_size = kStRamSize;
+  bus.ram_write_size = kStRamSize;
   M68kInit(st.cpu, bus);
+  // Batches of instructions end at a STOP, and before the machine's own code whose
+  // addresses the run loop acts on (see StRunUntil).
+  st.cpu.yield_on_stop = true;
   st.cpu.sr = 0x2300;
   st.cpu.a[7] = kStSupervisorStack;
   st.cpu.usp = kStUserStack;
@@ -302,11 +323,25 @@ void StRenderUntil(StMachine& st, uint64_t cycle) {
   // The small allowance keeps StCycleOfSample's cycle on its own sample despite rounding.
   uint64_t target = uint64_t(double(cycle) * (st.sample_rate / st.cpu_hz) + 1e-6);
   if (target <= st.samples_rendered) return;
-  size_t count = size_t(target - st.samples_rendered);
-  size_t at = st.pending.size();
-  st.pending.resize(at + count);
-  YmRender(st.ym, st.pending.data() + at, count);
+  const size_t count = size_t(target - st.samples_rendered);
+  if (st.pending_end + count > st.pending.size()) {
+    // No room behind the pending samples: move them to the front, and grow the buffer
+    // only when that is not enough.
+    std::copy(st.pending.begin() + ptrdiff_t(st.pending_begin),
+              st.pending.begin() + ptrdiff_t(st.pending_end), st.pending.begin());
+    st.pending_end -= st.pending_begin;
+    st.pending_begin = 0;
+    if (st.pending_end + count > st.pending.size())
+      st.pending.resize(std::max(st.pending_end + count, 2 * st.pending.size()));
+  }
+  YmRender(st.ym, st.pending.data() + st.pending_end, count);
+  st.pending_end += count;
   st.samples_rendered = target;
+}
+
+void StTakePending(StMachine& st, size_t count) {
+  st.pending_begin += std::min(count, StPendingCount(st));
+  if (st.pending_begin == st.pending_end) st.pending_begin = st.pending_end = 0;
 }
 
 void StYmWrite(StMachine& st, int reg, uint8_t value) {
@@ -316,6 +351,36 @@ void StYmWrite(StMachine& st, int reg, uint8_t value) {
   YmRunToTick(st.ym, StYmTickOfCycle(st, st.cpu.cycles));
   YmWrite(st.ym, reg, value);
 }
+
+namespace {
+
+// The earliest time at which a source of interrupts or timer inputs changes: the VBL, a
+// timer's time-out, the DMA's next sample, a display edge while timer B counts them.
+double NextEvent(const StMachine& st, double t) {
+  double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
+  if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
+  if (TimerBWatchesDisplay(st))
+    next = std::min(next, t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t));
+  return next;
+}
+
+// Where a batch of instructions starting at `t` ends: the first cycle at which the run
+// loop has something to do again. Every event is due at the first instruction boundary
+// at or after its time, the cycle count a whole number: so at the time rounded up,
+// except a display edge (computed with rounding), taken a cycle early at worst. Ending
+// early only adds a look the loop would have taken anyway.
+uint64_t BatchEnd(const StMachine& st, double t, uint64_t cycle) {
+  double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
+  if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
+  uint64_t end = next >= double(cycle) ? cycle : uint64_t(std::ceil(next));
+  if (TimerBWatchesDisplay(st)) {
+    const double edge = t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t);
+    if (edge < double(end)) end = std::max(uint64_t(t) + 1, uint64_t(edge));
+  }
+  return end;
+}
+
+}  // namespace
 
 void StRunUntil(StMachine& st, uint64_t cycle) {
   M68k& cpu = st.cpu;
@@ -344,15 +409,19 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
     }
     if (cpu.stopped && !InterruptDeliverable(cpu)) {
       // Nothing happens until the next interrupt source fires: skip to it.
-      double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
-      if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
-      if (TimerBWatchesDisplay(st))
-        next = std::min(next, t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t));
+      double next = NextEvent(st, t);
       uint64_t wake = next >= double(cycle) ? cycle : uint64_t(next) + 1;
       cpu.cycles = std::max(cpu.cycles + 4, wake);
       continue;
     }
-    if (M68kStep(cpu) <= 0) cpu.cycles += 4;  // never a pass without time
+    // Instructions up to the next event. The batch also ends after a write that moves
+    // an event, at a STOP, and before the fault stop and the TOS traps; while a call
+    // runs, before the idle loop too, where the call is over.
+    cpu.watch_start = st.call == StCallState::Running ? kStIdleLoop : kStFaultStop;
+    cpu.watch_size = kStRte - cpu.watch_start;
+    const uint64_t start = cpu.cycles;
+    M68kExecute(cpu, (st.single_step ? start + 1 : BatchEnd(st, t, cycle)) - start);
+    if (cpu.cycles == start) cpu.cycles += 4;  // never a pass without time
   }
   StRenderUntil(st, cycle);
   // The DMA's samples up to `cycle` are due before its frames there are finished.

@@ -2,10 +2,15 @@
 // $FF8800-$FF88FF, the MFP 68901 at $FFFA00-$FFFA3F, the VBL interrupt at level 4 and
 // a small stand-in for the TOS traps and system variables tunes rely on.
 //
-// Time is the CPU's cycle count. The YM2149 is rendered lazily: every register write
-// first brings the sound output up to the cycle of the write and runs the chip on to
-// the tick the write falls in, so a write takes effect at its own chip tick. Other I/O
-// reads as open bus and ignores writes.
+// Time is the CPU's cycle count. The CPU runs in batches of instructions up to the
+// next event (the VBL, a timer, the DMA's next sample, a display edge timer B counts);
+// a batch ends early after a write that moves one (an MFP timer's control or the active
+// edges, the STE's sound), before the machine's own code (idle loop, fault stop, TOS
+// traps) and at a STOP, so interrupts are taken at the instruction boundaries where a
+// look at every boundary would take them. The YM2149 is rendered lazily: every register
+// write first brings the sound output up to the cycle of the write and runs the chip on
+// to the tick the write falls in, so a write takes effect at its own chip tick. Other
+// I/O reads as open bus and ignores writes.
 #pragma once
 
 #include <cstddef>
@@ -70,11 +75,20 @@ struct StMachine {
   StCallState call = StCallState::Idle;
   uint64_t call_started = 0;
 
-  // Sound output not yet taken by the caller.
+  // Sound output not yet taken by the caller: pending[pending_begin, pending_end). The
+  // buffer keeps its size: taking samples moves pending_begin, and rendering starts at
+  // the front again once everything has been taken (see StPending*).
   std::vector<float> pending;
+  size_t pending_begin = 0, pending_end = 0;
   uint64_t samples_rendered = 0;  // since power-on
 
   uint32_t tune_base = kStLoadAddress;  // where the tune is loaded
+
+  // Runs one instruction per pass of the run loop, looking at every source of events at
+  // every instruction boundary instead of only where one can be due: slower, with the
+  // same sound and timing; for checking that the batches change nothing. StInit leaves
+  // it as it is.
+  bool single_step = false;
 
   // Unset by default; StInit leaves it as it is.
   StYmWriteHook ym_write_hook = nullptr;
@@ -105,6 +119,15 @@ uint64_t StYmTickOfCycle(const StMachine& st, uint64_t cycle);
 
 // Brings the sound output up to `cycle` (used by the YM2149 port).
 void StRenderUntil(StMachine& st, uint64_t cycle);
+
+// The sound output rendered and not yet taken, oldest sample first, and its length.
+inline const float* StPendingData(const StMachine& st) {
+  return st.pending.data() + st.pending_begin;
+}
+inline size_t StPendingCount(const StMachine& st) { return st.pending_end - st.pending_begin; }
+
+// Takes the oldest `count` samples of the pending output away (all of it when fewer wait).
+void StTakePending(StMachine& st, size_t count);
 
 // Memory helpers for the host side (big-endian, RAM only, out of range ignored).
 uint8_t StPeek8(const StMachine& st, uint32_t address);

@@ -1,5 +1,6 @@
 #include "st_mfp.h"
 
+#include <bit>
 #include <cmath>
 
 namespace sndh {
@@ -29,11 +30,7 @@ uint16_t Word(const Mfp& mfp, int a_reg) {
   return uint16_t(mfp.regs[a_reg] << 8 | mfp.regs[a_reg + 1]);
 }
 
-int HighestChannel(uint16_t bits) {
-  for (int ch = 15; ch >= 0; --ch)
-    if (bits & (1u << ch)) return ch;
-  return -1;
-}
+int HighestChannel(uint16_t bits) { return int(std::bit_width(unsigned(bits))) - 1; }
 
 void Request(Mfp& mfp, int channel) {
   if (mfp.regs[PairReg(kMfpIera, channel)] & ChannelBit(channel))

@@ -52,4 +52,19 @@ void YmEnvelopeTick(Ym2149& ym) {
   }
 }
 
+void YmEnvelopeAdvance(Ym2149& ym, uint64_t steps) {
+  // Ramp by ramp: a shape ends each one in a hold or in a new ramp.
+  while (steps > 0 && !ym.env_holding) {
+    const uint64_t to_end = 32 - ym.env_step;
+    if (steps < to_end) {
+      ym.env_step = static_cast<uint8_t>(ym.env_step + steps);
+      ym.env_level = RampLevel(ym);
+      return;
+    }
+    steps -= to_end;
+    ym.env_step = 32;
+    EndOfRamp(ym);
+  }
+}
+
 }  // namespace sndh

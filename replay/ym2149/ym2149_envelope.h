@@ -1,6 +1,8 @@
 // The envelope generator, used by ym2149.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include "ym2149.h"
 
 namespace sndh {
@@ -10,5 +12,8 @@ void YmEnvelopeRestart(Ym2149& ym);
 
 // One tick of clock / 8: the step advances every EP ticks (EP 0 acts as 1).
 void YmEnvelopeTick(Ym2149& ym);
+
+// Advances the shape by `steps` steps at once, as that many counter time-outs would.
+void YmEnvelopeAdvance(Ym2149& ym, uint64_t steps);
 
 }  // namespace sndh

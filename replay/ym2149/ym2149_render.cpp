@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ym2149.h"
+#include "ym2149_envelope.h"
 #include "ym2149_output.h"
 
 namespace sndh {
@@ -31,24 +32,92 @@ uint64_t TicksToFire(uint16_t count, uint16_t period) {
   return count < period ? uint64_t(period - count) : 1;
 }
 
-// Ticks until the next tick on which any generator changes state.
-uint64_t TicksToNextEvent(const Ym2149& ym) {
+// Runs a counter that fires on reaching `period` (0 acts as 1) for `n` ticks, as YmStep
+// does tick by tick, and returns how many times it fired.
+uint64_t RunCounter(uint16_t& count, uint16_t period, uint64_t n) {
+  if (period == 0) period = 1;
+  const uint64_t first = TicksToFire(count, period);
+  if (n < first) {
+    count = uint16_t(count + n);
+    return 0;
+  }
+  const uint64_t rest = n - first;
+  if (rest < period) {  // fired once: the usual case, without a division
+    count = uint16_t(rest);
+    return 1;
+  }
+  count = uint16_t(rest % period);
+  return 1 + rest / period;
+}
+
+// Shifts the 17-bit noise LFSR `n` times (feedback bit 0 xor bit 3 into bit 16): up
+// to 14 shifts at once, as their feedback bits are all in the register already.
+uint32_t ShiftLfsr(uint32_t lfsr, uint64_t n) {
+  while (n > 0) {
+    const int k = int(std::min<uint64_t>(n, 14));
+    const uint32_t feedback = (lfsr ^ (lfsr >> 3)) & ((1u << k) - 1);
+    lfsr = (lfsr >> k) | (feedback << (17 - k));
+    n -= uint64_t(k);
+  }
+  return lfsr;
+}
+
+uint16_t Period(const Ym2149& ym, int low_reg) {
+  return uint16_t(ym.regs[low_reg] | ym.regs[low_reg + 1] << 8);
+}
+
+// The generators that can move the mixed output while the registers stay as they are.
+// A channel is silent when muted or at fixed level 0 (DAC steps 0 and 1 are both 0);
+// its tone counts only with its tone gate open, the noise only through a noise gate
+// open on a channel that sounds, the envelope only on a channel that follows it.
+struct Audible {
+  bool tone[3] = {false, false, false};
+  bool noise = false;
+  bool envelope = false;
+};
+
+Audible AudibleGenerators(const Ym2149& ym) {
+  Audible a;
+  const uint8_t mixer = ym.regs[7];
+  for (int c = 0; c < 3; ++c) {
+    const uint8_t amplitude = ym.regs[8 + c];
+    if ((ym.muted >> c & 1) || (amplitude & 0x1F) == 0) continue;
+    a.tone[c] = !(mixer >> c & 1);
+    a.noise = a.noise || !(mixer >> (c + 3) & 1);
+    a.envelope = a.envelope || (amplitude & 0x10);
+  }
+  return a;
+}
+
+// Ticks until the next tick on which an audible generator changes state: a tone
+// toggles, the LFSR shifts (every second time the noise counter fires), the envelope
+// steps. kNever when nothing audible moves.
+uint64_t TicksToNextEvent(const Ym2149& ym, const Audible& audible) {
   uint64_t next = kNever;
   for (int c = 0; c < 3; ++c)
-    next = std::min(
-        next, TicksToFire(ym.tone_count[c], uint16_t(ym.regs[2 * c] | ym.regs[2 * c + 1] << 8)));
-  next = std::min(next, TicksToFire(ym.noise_count, ym.regs[6]));
-  if (!ym.env_holding)
-    next = std::min(next, TicksToFire(ym.env_count, uint16_t(ym.regs[11] | ym.regs[12] << 8)));
+    if (audible.tone[c]) next = std::min(next, TicksToFire(ym.tone_count[c], Period(ym, 2 * c)));
+  if (audible.noise) {
+    const uint64_t fire = TicksToFire(ym.noise_count, ym.regs[6]);
+    next = std::min(next, ym.noise_prescale ? fire : fire + (ym.regs[6] ? ym.regs[6] : 1));
+  }
+  if (audible.envelope && !ym.env_holding)
+    next = std::min(next, TicksToFire(ym.env_count, Period(ym, 11)));
   return next;
 }
 
-// Runs `n` ticks on which, as TicksToNextEvent promised, no generator fires. A held
+// Runs every generator `n` ticks on, with the state YmStep would leave. A held
 // envelope's counter stays put: nothing reads it before R13 restarts it.
-void SkipQuietTicks(Ym2149& ym, uint64_t n) {
-  for (int c = 0; c < 3; ++c) ym.tone_count[c] = uint16_t(ym.tone_count[c] + n);
-  ym.noise_count = uint16_t(ym.noise_count + n);
-  if (!ym.env_holding) ym.env_count = uint16_t(ym.env_count + n);
+void RunTicks(Ym2149& ym, uint64_t n) {
+  for (int c = 0; c < 3; ++c)
+    ym.tone_out[c] ^= uint8_t(RunCounter(ym.tone_count[c], Period(ym, 2 * c), n) & 1);
+  const uint64_t fires = RunCounter(ym.noise_count, ym.regs[6], n);
+  if (fires) {
+    // The LFSR shifts whenever the prescaler goes from 1 to 0.
+    const uint64_t shifts = ym.noise_prescale ? (fires + 1) / 2 : fires / 2;
+    ym.noise_prescale ^= uint8_t(fires & 1);
+    ym.lfsr = ShiftLfsr(ym.lfsr, shifts);
+  }
+  if (!ym.env_holding) YmEnvelopeAdvance(ym, RunCounter(ym.env_count, Period(ym, 11), n));
   ym.ticks += n;
 }
 
@@ -76,10 +145,12 @@ uint64_t YmMaxTicksAhead(const Ym2149& ym) {
 void YmRunToTick(Ym2149& ym, uint64_t tick) {
   const uint64_t first_unread = ym.synth.next_sample * ym.clock_hz / TickUnits(ym);
   tick = std::min(tick, first_unread + YmMaxTicksAhead(ym));
+  // Only writes change the registers, so what is audible holds until `tick`. Ticks on
+  // which no audible generator moves leave the output as it was: the chip runs from one
+  // audible change to the next and the others are carried along in closed form.
+  const Audible audible = AudibleGenerators(ym);
   while (ym.ticks < tick) {
-    const uint64_t n = std::min(TicksToNextEvent(ym), tick - ym.ticks);
-    if (n > 1) SkipQuietTicks(ym, n - 1);
-    YmStep(ym);
+    RunTicks(ym, std::min(TicksToNextEvent(ym, audible), tick - ym.ticks));
     YmOutputChanged(ym);
   }
 }

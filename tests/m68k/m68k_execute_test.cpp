@@ -1,7 +1,8 @@
 // M68kExecute against M68kStep: running a budget in one call, in small slices or one
 // instruction at a time must give the same registers, memory and cycle count, with
 // interrupts raised by bus writes and SR changes in the loop (they stop the threaded
-// dispatch), with and without the direct RAM window.
+// dispatch), with and without the direct RAM window; and a run ended early by a yield
+// stops where stepping gets to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +124,51 @@ TEST_P(ExecuteMatchesSteps, SameStateAtTheSameCycle) {
 INSTANTIATE_TEST_SUITE_P(Slices, ExecuteMatchesSteps,
                          testing::Values(Case{1, false}, Case{37, true}, Case{5000, false},
                                          Case{5000, true}, Case{300000, true}));
+
+// A yield ends M68kExecute at the boundary where stepping reaches the same place: asked
+// for by a bus callback (after the write to $FF0000, at $101C), by a jump into the
+// watched range (the level-5 handler at $3000, before it runs), or, with
+// yield_on_stop, by a STOP.
+TEST(ExecuteYields, AtTheBoundaryStepsReach) {
+  const auto yield_on_raise = [](void* u, uint32_t a, uint16_t v) {
+    auto& m = *static_cast<Machine*>(u);
+    if (a == kRaiseIrq)
+      M68kYield(m.cpu);
+    else
+      Poke16(m, a, v);
+  };
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "bus callback" : "watched jump");
+    Machine run, stepped;
+    Boot(run, true);
+    Boot(stepped, false);
+    const uint32_t stop_at = way == 0 ? 0x101C : 0x3000;
+    if (way == 0) {
+      run.cpu.bus.write16 = yield_on_raise;
+    } else {
+      run.cpu.watch_start = 0x3000;
+      run.cpu.watch_size = 2;
+    }
+    const uint64_t ran = M68kExecute(run.cpu, 100000);
+    while (stepped.cpu.pc != stop_at) M68kStep(stepped.cpu);
+    EXPECT_LT(ran, 100000u);
+    EXPECT_EQ(run.cpu.pc, stop_at);
+    EXPECT_EQ(run.cpu.cycles, stepped.cpu.cycles);
+    EXPECT_EQ(run.cpu.d[0], stepped.cpu.d[0]);
+    EXPECT_EQ(run.cpu.sr, stepped.cpu.sr);
+    // The next call goes on from there.
+    EXPECT_GT(M68kExecute(run.cpu, 1000), 0u);
+  }
+  for (bool yield_on_stop : {false, true}) {
+    Machine m;
+    Boot(m, true);
+    Load(m, 0x4000, {0x4E72, 0x2700});  // stop #$2700
+    m.cpu.pc = 0x4000;
+    m.cpu.yield_on_stop = yield_on_stop;
+    EXPECT_EQ(M68kExecute(m.cpu, 1000), yield_on_stop ? 4u : 1000u);
+    EXPECT_TRUE(m.cpu.stopped);
+  }
+}
 
 }  // namespace
 

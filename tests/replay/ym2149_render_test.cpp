@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ym2149_test_util.h"
 
@@ -106,42 +107,68 @@ TEST(Ym2149Render, WriteTakesEffectAtItsOwnTickWithinTheSample) {
   }
 }
 
+// The first part of the generator state in which two chips differ ("" if none), as
+// far as it can still reach the output: a held envelope's counter is restarted before
+// it is read again.
+std::string StateDifference(const Ym2149& a, const Ym2149& b) {
+  for (int c = 0; c < 3; ++c) {
+    if (a.tone_out[c] != b.tone_out[c]) return "tone_out " + std::to_string(c);
+    if (a.tone_count[c] != b.tone_count[c]) return "tone_count " + std::to_string(c);
+  }
+  if (a.noise_count != b.noise_count) return "noise_count";
+  if (a.noise_prescale != b.noise_prescale) return "noise_prescale";
+  if (a.lfsr != b.lfsr) return "lfsr";
+  if (a.env_step != b.env_step || a.env_level != b.env_level) return "envelope step";
+  if (a.env_rising != b.env_rising || a.env_holding != b.env_holding) return "envelope mode";
+  if (!a.env_holding && a.env_count != b.env_count) return "env_count";
+  return "";
+}
+
 TEST(Ym2149Render, EventDrivenRunMatchesTickByTickStepping) {
   // All generators busy, with period, mixer, level and shape writes at odd ticks: the
-  // run that skips from event to event must leave the chip where stepping every tick
-  // does, channel outputs and envelope included.
+  // run that skips from audible change to audible change must leave the chip where
+  // stepping every tick does. From tick 3000 every gate is shut and the periods are 0
+  // and 1 (a state change on every tick, none of it heard); then the gates, the levels
+  // and the envelope come back one by one, so whatever was carried along unheard is
+  // heard again. Channel B muted must change nothing either.
   const struct {
     uint64_t tick;
     int reg;
     uint8_t value;
-  } writes[] = {{0, 0, 7},    {0, 2, 0x31},     {0, 3, 1},      {0, 4, 3},    {0, 6, 5},
-                {0, 7, 0x30}, {0, 8, 15},       {0, 9, 0x10},   {0, 10, 9},   {0, 11, 3},
-                {0, 13, 10},  {37, 0, 2},       {101, 7, 0x06}, {250, 13, 9}, {251, 12, 1},
-                {999, 4, 0},  {1500, 10, 0x10}, {1503, 13, 14}, {2222, 6, 0}, {2500, 7, 0}};
-  Ym2149 stepped = MakeChip(), skipped = MakeChip();
-  // Renders what ends before tick t, as the ST machine does, then runs on to t.
-  const auto catch_up = [&skipped](uint64_t t) {
-    const uint64_t due = t * 8 * skipped.sample_rate / skipped.clock_hz;
-    Render(skipped, due - skipped.synth.next_sample);
-    YmRunToTick(skipped, t);
-  };
-  size_t next = 0;
-  for (uint64_t t = 0; t < 6000; ++t) {
-    while (next < std::size(writes) && writes[next].tick == t) {
-      YmWrite(stepped, writes[next].reg, writes[next].value);
-      catch_up(t);
-      YmWrite(skipped, writes[next].reg, writes[next].value);
-      ++next;
+  } writes[] = {{0, 0, 7},       {0, 2, 0x31},     {0, 3, 1},       {0, 4, 3},       {0, 6, 5},
+                {0, 7, 0x30},    {0, 8, 15},       {0, 9, 0x10},    {0, 10, 9},      {0, 11, 3},
+                {0, 13, 10},     {37, 0, 2},       {101, 7, 0x06},  {250, 13, 9},    {251, 12, 1},
+                {999, 4, 0},     {1500, 10, 0x10}, {1503, 13, 14},  {2222, 6, 0},    {2500, 7, 0},
+                {3000, 7, 0x3F}, {3000, 0, 0},     {3000, 2, 1},    {3000, 3, 0},    {3000, 6, 1},
+                {3000, 11, 1},   {3000, 12, 0},    {3000, 13, 8},   {3000, 8, 0},    {3000, 9, 5},
+                {3000, 10, 0},   {3733, 7, 0x3E},  {4100, 8, 0x10}, {4301, 7, 0x37}, {4302, 6, 0},
+                {4600, 8, 0},    {4600, 13, 11},   {5000, 9, 0x10}, {5000, 7, 0x3D}, {5555, 13, 13},
+                {5900, 10, 3},   {5900, 7, 0x1B},  {6400, 11, 40},  {6400, 7, 0x3F}};
+  for (uint8_t muted : {0, 2}) {
+    Ym2149 stepped = MakeChip(), skipped = MakeChip();
+    stepped.muted = skipped.muted = muted;
+    // Renders what ends before tick t, as the ST machine does, then runs on to t.
+    const auto catch_up = [&skipped](uint64_t t) {
+      const uint64_t due = t * 8 * skipped.sample_rate / skipped.clock_hz;
+      Render(skipped, due - skipped.synth.next_sample);
+      YmRunToTick(skipped, t);
+    };
+    size_t next = 0;
+    for (uint64_t t = 0; t < 7000; ++t) {
+      while (next < std::size(writes) && writes[next].tick == t) {
+        YmWrite(stepped, writes[next].reg, writes[next].value);
+        catch_up(t);
+        YmWrite(skipped, writes[next].reg, writes[next].value);
+        ++next;
+      }
+      // Long unchecked stretches while nothing is heard: the chip skips them in one go.
+      if ((t % 7 == 3 && (t < 3000 || t >= 4100)) || t % 500 == 499) {
+        catch_up(t);
+        ASSERT_EQ(skipped.ticks, t);
+        ASSERT_EQ(StateDifference(skipped, stepped), "") << "tick " << t << " muted " << int(muted);
+      }
+      YmStep(stepped);
     }
-    if (t % 7 == 3) {
-      catch_up(t);
-      ASSERT_EQ(skipped.ticks, t);
-      for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(YmChannelOutput(skipped, c), YmChannelOutput(stepped, c)) << t << " " << c;
-      ASSERT_EQ(skipped.env_level, stepped.env_level) << t;
-      ASSERT_EQ(skipped.lfsr, stepped.lfsr) << t;
-    }
-    YmStep(stepped);
   }
 }
 

@@ -316,10 +316,10 @@ TEST(StMachine, YmWriteLandsAtItsOwnTickWithinTheSample) {
     StRunUntil(*st, start + 20000);
     ASSERT_GT(write_cycle, start);
     // The chip's own output (before the output stage): 0, then a band-limited jump.
-    const std::vector<float>& chip = st->pending;
+    const float* chip = StPendingData(*st);
     const float half = YmDac(31) / 6;
     double crossing = -1;
-    for (size_t i = 1; i < chip.size() && crossing < 0; ++i)
+    for (size_t i = 1; i < StPendingCount(*st) && crossing < 0; ++i)
       if (chip[i - 1] < half && chip[i] >= half)
         crossing = double(i - 1) + (half - chip[i - 1]) / (chip[i] - chip[i - 1]);
     const double expected = double(write_cycle) * st->sample_rate / st->cpu_hz + kYmSynthLatency;

@@ -55,11 +55,11 @@ Stereo RenderStereo(SndhPlayer& p, double seconds) {
   while (s.left.size() < total) {
     size_t n = std::min<size_t>(441, total - s.left.size());
     StRunUntil(st, StCycleOfSample(st, st.samples_rendered + n));
-    size_t take = st.pending.size();
+    size_t take = StPendingCount(st);
     std::vector<float> frames(2 * take);
-    for (size_t i = 0; i < take; ++i) frames[2 * i] = frames[2 * i + 1] = st.pending[i];
+    for (size_t i = 0; i < take; ++i) frames[2 * i] = frames[2 * i + 1] = StPendingData(st)[i];
     SteSoundMix(st.ste, st.samples_rendered - take, frames.data(), take, 2);
-    st.pending.clear();
+    StTakePending(st, take);
     for (size_t i = 0; i < take; ++i) {
       s.left.push_back(frames[2 * i]);
       s.right.push_back(frames[2 * i + 1]);

@@ -15,7 +15,9 @@ using sndh::StCall;
 using sndh::StCallState;
 using sndh::StInit;
 using sndh::StMachine;
+using sndh::StPendingCount;
 using sndh::StRunUntil;
+using sndh::StTakePending;
 
 namespace {
 
@@ -105,7 +107,7 @@ SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames) {
     if (!Call(p, kEntryPlay, 0, &cycles, &run.error)) return run;
     run.max_play_cycles = std::max(run.max_play_cycles, cycles);
     run.frames.push_back(p.ym);
-    p.st.pending.clear();  // the sound is not wanted here
+    StTakePending(p.st, StPendingCount(p.st));  // the sound is not wanted here
   }
   if (!RunUntil(p, uint64_t(frame_cycles * (frames + 1)), &run.error)) return run;
   p.ym.shape_written = false;
