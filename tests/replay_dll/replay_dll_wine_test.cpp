@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dll_test_support.h"
 #include "replay_abi.h"
 
 namespace {
@@ -24,30 +25,11 @@ void Check(bool ok, const std::string& what) {
   if (!ok) ++failures;
 }
 
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
 std::wstring Folder() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring folder(path, length);
   return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-std::vector<uint8_t> ReadFile(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path, "rb")) {
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-  }
-  return bytes;
 }
 
 // The smallest SNDH file: three branches, the tags, then INIT's code at 20 and an RTS
@@ -61,8 +43,8 @@ std::vector<uint8_t> TinyTune(uint16_t init_code) {
 }
 
 template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-  Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+Fn CheckedExport(HMODULE module, const char* name) {
+  Fn fn = Export<Fn>(module, name);
   Check(fn != nullptr, std::string("export ") + name);
   return fn;
 }
@@ -74,18 +56,18 @@ int main(int argc, char** argv) {
     std::printf("usage: replay_dll_wine_test DEMO_TUNE.ice\n");
     return 2;
   }
-  const std::vector<uint8_t> demo = ReadFile(argv[1]);
+  const std::vector<uint8_t> demo = ReadWholeFile(argv[1]);
   Check(!demo.empty(), std::string("read ") + argv[1]);
   HMODULE module = LoadLibraryW((Folder() + L"vrel_replay.dll").c_str());
   Check(module != nullptr, "LoadLibrary vrel_replay.dll");
   if (!module || demo.empty()) return 1;
 
-  auto play = Export<replay::PlayMusicMemFn>(module, replay::kPlayMusicMem);
-  auto result = Export<replay::GetProcResultFn>(module, replay::kGetProcResult);
-  auto info = Export<replay::GetMusicInfoFn>(module, replay::kGetMusicInfo);
-  auto vu = Export<replay::GetChannelVuFn>(module, replay::kGetChannelVu);
-  auto pause = Export<replay::PauseMusicFn>(module, replay::kPauseMusic);
-  auto resume = Export<replay::ResumeMusicFn>(module, replay::kResumeMusic);
+  auto play = CheckedExport<replay::PlayMusicMemFn>(module, replay::kPlayMusicMem);
+  auto result = CheckedExport<replay::GetProcResultFn>(module, replay::kGetProcResult);
+  auto info = CheckedExport<replay::GetMusicInfoFn>(module, replay::kGetMusicInfo);
+  auto vu = CheckedExport<replay::GetChannelVuFn>(module, replay::kGetChannelVu);
+  auto pause = CheckedExport<replay::PauseMusicFn>(module, replay::kPauseMusic);
+  auto resume = CheckedExport<replay::ResumeMusicFn>(module, replay::kResumeMusic);
   if (failures) return 1;
 
   struct Refused {

@@ -15,33 +15,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "dll_test_support.h"
 #include "replay_abi.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-std::vector<uint8_t> ReadFile(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path, "rb")) {
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 // Polls channel A's level every millisecond until it is (or is no longer) above 0, for
 // at most `limit_ms`; returns the time it happened, or -1.
@@ -64,7 +41,7 @@ int main(int argc, char** argv) {
     std::printf("usage: replay_latency_wine_test REPLAY.dll TONE.sndh\n");
     return 2;
   }
-  const std::vector<uint8_t> tune = ReadFile(argv[2]);
+  const std::vector<uint8_t> tune = ReadWholeFile(argv[2]);
   HMODULE module = LoadLibraryA(argv[1]);
   if (!module || tune.empty()) {
     std::printf("FAILED: cannot load %s or read %s\n", argv[1], argv[2]);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dll_test_support.h"
 #include "replay_abi.h"
 
 namespace {
@@ -22,30 +23,6 @@ void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
   std::fflush(stdout);
   if (!ok) ++g_failures;
-}
-
-std::vector<char> ReadFile(const std::string& path) {
-  std::vector<char> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-// An export as the type it is called through (FARPROC goes through void* first).
-template <typename Fn>
-Fn Export(HMODULE dll, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
 }
 
 }  // namespace
@@ -72,7 +49,7 @@ int main(int argc, char** argv) {
     const int subtune = hash == std::string::npos ? 1 : std::atoi(arg.c_str() + hash + 1);
     const std::string name =
         path.substr(path.find_last_of("\\/") + 1) + " #" + std::to_string(subtune);
-    const std::vector<char> tune = ReadFile(path);
+    const std::vector<uint8_t> tune = ReadWholeFile(path.c_str());
     Check(!tune.empty(), name + ": read");
     if (tune.empty()) continue;
 
@@ -89,11 +66,9 @@ int main(int argc, char** argv) {
       Check(playing == keepsPlaying, name + (keepsPlaying ? ": still plays after 2 s"
                                                           : ": stopped by the player within 2 s"));
     }
-    LARGE_INTEGER before, after;
-    QueryPerformanceCounter(&before);
+    const double before = NowMs();
     stop();
-    QueryPerformanceCounter(&after);
-    const double ms = Milliseconds(before, after);
+    const double ms = NowMs() - before;
     Check(ms < 1000.0, name + ": stopVRELMusic returned after " + std::to_string(int(ms)) + " ms");
   }
   FreeLibrary(dll);

@@ -1,11 +1,10 @@
 #include "replay_session.h"
+#include "../replay_st/test_tune.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,6 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr size_t k30Ms = kRate * 30 / 1000;
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 void Open(ReplaySession& session, const std::string& tune, int subtune, uint32_t rate = kRate) {
   const auto data = LoadTune(tune);

@@ -6,23 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sndh_player.h"
+#include "test_tune.h"
 
 namespace sndh {
 
 namespace {
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 struct Event {
   uint64_t cycle;

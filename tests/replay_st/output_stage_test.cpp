@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "sndh_output.h"
 #include "sndh_player.h"
+#include "test_tune.h"
 
 namespace sndh {
 
@@ -115,12 +114,6 @@ TEST(OutputStage, ExtraStereoSourceIsMixedAndLimitedWithTheChip) {
   }
   // What the extra source added shows on each side in its own proportion.
   EXPECT_NEAR(right / left, 0.2, 0.05);
-}
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
 }
 
 TEST(OutputStage, LoudTuneNeverClipsAndKeepsItsLoudness) {

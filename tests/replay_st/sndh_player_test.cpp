@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -9,16 +8,11 @@
 
 #include "ice.h"
 #include "sndh_player.h"
+#include "test_tune.h"
 
 namespace sndh {
 
 namespace {
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 std::unique_ptr<SndhPlayer> Start(const std::vector<uint8_t>& data, int subtune,
                                   SndhStatus expect = SndhStatus::Playing) {

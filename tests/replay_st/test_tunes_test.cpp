@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sndh_player.h"
 #include "st_display.h"
+#include "test_tune.h"
 
 namespace sndh {
 
@@ -20,12 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = kYmDefaultSampleRate;
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 std::unique_ptr<SndhPlayer> Start(const std::string& tune, int subtune,
                                   SndhMachine machine = SndhMachine::FromTags) {

@@ -1,21 +1,14 @@
 // The C interface in-process: tags, sub-tunes, lengths, results and levels over the
 // 68000 test tunes.
+#include "../replay_st/test_tune.h"
 #include "sndh/sndh.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> LoadTune(const std::string& name) {
-  std::ifstream in(std::string(REPLAY_ST_TUNE_DIR) + "/" + name + ".sndh", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
 
 struct Tune {
   SndhTune* tune = nullptr;
