@@ -354,14 +354,22 @@ void StYmWrite(StMachine& st, int reg, uint8_t value) {
 
 namespace {
 
-// The earliest time at which a source of interrupts or timer inputs changes: the VBL, a
-// timer's time-out, the DMA's next sample, a display edge while timer B counts them.
-double NextEvent(const StMachine& st, double t) {
+// The earliest of the timed events: the VBL, a timer's time-out, the DMA's next sample.
+double NextTimedEvent(const StMachine& st) {
   double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
   if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
-  if (TimerBWatchesDisplay(st))
-    next = std::min(next, t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t));
   return next;
+}
+
+// The next display edge after `t` (timer B counts them in event count mode).
+double NextDisplayEdge(const StMachine& st, double t) {
+  return t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t);
+}
+
+// The earliest time at which a source of interrupts or timer inputs changes.
+double NextEvent(const StMachine& st, double t) {
+  const double next = NextTimedEvent(st);
+  return TimerBWatchesDisplay(st) ? std::min(next, NextDisplayEdge(st, t)) : next;
 }
 
 // Where a batch of instructions starting at `t` ends: the first cycle at which the run
@@ -370,11 +378,10 @@ double NextEvent(const StMachine& st, double t) {
 // except a display edge (computed with rounding), taken a cycle early at worst. Ending
 // early only adds a look the loop would have taken anyway.
 uint64_t BatchEnd(const StMachine& st, double t, uint64_t cycle) {
-  double next = std::min(st.next_vbl, MfpNextEvent(st.mfp));
-  if (SteDmaPlaying(st.ste.dma)) next = std::min(next, st.ste.dma.next_fetch);
+  const double next = NextTimedEvent(st);
   uint64_t end = next >= double(cycle) ? cycle : uint64_t(std::ceil(next));
   if (TimerBWatchesDisplay(st)) {
-    const double edge = t + StDisplayNextEdge(FrameCycle(st, t)) - FrameCycle(st, t);
+    const double edge = NextDisplayEdge(st, t);
     if (edge < double(end)) end = std::max(uint64_t(t) + 1, uint64_t(edge));
   }
   return end;
