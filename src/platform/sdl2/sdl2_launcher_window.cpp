@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "pixels/images.h"
@@ -91,16 +92,59 @@ bool LeftButtonDown() {
   return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
 
+// What SDL says went wrong, read right after the call that failed: an error
+// left over from an earlier call must not pass for this one's reason.
+std::string SdlReason(const char* call, int result = 0) {
+  const char* error = SDL_GetError();
+  std::string reason = call;
+  if (result != 0) reason += " returned " + std::to_string(result);
+  reason += ": ";
+  reason += (error && *error) ? error : "no reason given";
+  return reason;
+}
+
 // The window's shape from the picture: SDL cuts out every pixel of the key colour.
-bool Shape(SDL_Window* window, Canvas picture) {
+// Empty on success, else why not.
+std::string Shape(SDL_Window* window, Canvas picture) {
+  SDL_ClearError();
+  if (!SDL_GetWindowSurface(window)) return SdlReason("SDL_GetWindowSurface");
+  SDL_ClearError();
   SDL_Surface* shape = SurfaceOver(picture.pixels, picture.width, picture.height, picture.stride);
-  if (!shape) return false;
+  if (!shape) return SdlReason("SDL_CreateRGBSurfaceWithFormatFrom");
   SDL_WindowShapeMode mode;
   mode.mode = ShapeModeColorKey;
   mode.parameters.colorKey = SDL_Color{255, 0, 255, 255};
-  const bool shaped = SDL_SetWindowShape(window, shape, &mode) == 0;
+  SDL_ClearError();
+  const int result = SDL_SetWindowShape(window, shape, &mode);
   SDL_FreeSurface(shape);
-  return shaped;
+  if (result == 0) return {};
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return SdlReason("SDL_SetWindowShape", result) + " (shape " + std::to_string(picture.width) +
+         "x" + std::to_string(picture.height) + ", window " + std::to_string(width) + "x" +
+         std::to_string(height) + ")";
+}
+
+// A hidden window cut to the picture, or null with the reason of each try in
+// `reasons`. A display that is still settling can refuse once, so a failed try
+// is made again after a pause before the launcher gives up its shape.
+SDL_Window* OpenShapedWindow(Canvas picture, int x, int y, Uint32 flags, std::string& reasons) {
+  constexpr int kTries = 3;
+  constexpr int kPauseMs = 200;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    SDL_ClearError();
+    SDL_Window* window = SDL_CreateShapedWindow("DiskIntro", x, y, picture.width, picture.height,
+                                                flags | SDL_WINDOW_HIDDEN);
+    std::string reason = window ? Shape(window, picture) : SdlReason("SDL_CreateShapedWindow");
+    if (reason.empty()) return window;
+    if (window) SDL_DestroyWindow(window);
+    std::fprintf(stderr, "diskintro: shaping the launcher, try %d of %d: %s\n", attempt, kTries,
+                 reason.c_str());
+    reasons += (reasons.empty() ? "" : "; ") + reason;
+    SDL_PumpEvents();
+    SDL_Delay(kPauseMs);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -145,20 +189,24 @@ void OpenLauncherWindow(int image) {
   // never seen as a rectangle. Its surface must be the system's own: one made
   // through a renderer makes the window anew, without its shape.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* window = picture.Valid() ? SDL_CreateShapedWindow("DiskIntro", x, y, width, height,
-                                                                flags | SDL_WINDOW_HIDDEN)
-                                       : nullptr;
-  if (window && (!SDL_GetWindowSurface(window) || !Shape(window, picture))) {
-    SDL_DestroyWindow(window);
-    window = nullptr;
+  std::string reasons = "no launcher picture";
+  SDL_Window* window = nullptr;
+  if (picture.Valid()) {
+    reasons.clear();
+    window = OpenShapedWindow(picture, x, y, flags, reasons);
   }
   g_launcher.shaped = window != nullptr;
   if (!window) {
     std::fprintf(stderr,
                  "diskintro: this display cannot shape windows (%s); the launcher is a rectangle\n",
-                 SDL_GetError());
+                 reasons.c_str());
+    SDL_ClearError();
     window = SDL_CreateWindow("DiskIntro", x, y, width, height, flags | SDL_WINDOW_HIDDEN);
-    if (!window) return;
+    if (!window) {
+      std::fprintf(stderr, "diskintro: no launcher window (%s)\n",
+                   SdlReason("SDL_CreateWindow").c_str());
+      return;
+    }
   }
   g_launcher.window = window;
   SDL_ShowWindow(window);
