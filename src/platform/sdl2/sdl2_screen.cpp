@@ -2,6 +2,7 @@
 // desktop or the 640x480 full screen, the back buffer shown through a
 // streaming texture one pixel per pixel, and frames held to 60 a second by the
 // program's own limiter (the renderer does not wait for the retrace).
+#include <cstdio>
 #include <string>
 
 #include "pixels/screen.h"
@@ -24,6 +25,9 @@ struct DemoScreen {
   // the Escape query that follows each of them.
   int demoFrames = 0;
   bool flippedSinceKeyQuery = false;
+  // The performance counter when the demo's first frame was shown: a held frame
+  // reports how long the frames up to it took, on the program's own clock.
+  Uint64 firstFrameAt = 0;
 };
 DemoScreen g_screen;
 FrameLimiter g_limiter;
@@ -105,7 +109,14 @@ void NoteKeyQuery(int virtualKey) {
   if (virtualKey != kKeyEscape || !g_screen.flippedSinceKeyQuery) return;
   g_screen.flippedSinceKeyQuery = false;
   ++g_screen.demoFrames;
-  if (Options.freezeAtFrame > 0 && g_screen.demoFrames == Options.freezeAtFrame) HoldFrame();
+  if (g_screen.demoFrames == 1) g_screen.firstFrameAt = SDL_GetPerformanceCounter();
+  if (Options.freezeAtFrame > 0 && g_screen.demoFrames == Options.freezeAtFrame) {
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - g_screen.firstFrameAt) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(stderr, "diskintro: holding frame %d, %.3f s after frame 1\n",
+                 g_screen.demoFrames, seconds);
+    HoldFrame();
+  }
 }
 
 std::vector<ScreenMode> ListScreenModes() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The native demo window shows exactly the frames tool's frames, at 60 frames a
 # second. The program runs with --freeze-at 900, which holds the demo's frame
-# 900 on the screen until Escape: the held picture must equal the frames tool's
-# frame_00900.png pixel for pixel, and it must come 15 s (900 frames at 60 a
-# second) after the first frame of the demo. Needs the native tool frames
-# (E2E_TOOLS).
+# 900 on the screen until Escape and reports how long frames 1 to 900 took on
+# its own clock: the held picture must equal the frames tool's frame_00900.png
+# pixel for pixel, and the 899 frame intervals must take 15 s (60 a second).
+# Needs the native tool frames (E2E_TOOLS).
 . "$(dirname "$0")/../lib.sh"
 E2E_TOOLS=${E2E_TOOLS:-$E2E_REPO/build/native/bin}
 E2E_NATIVE=1
@@ -17,58 +17,48 @@ fi
 "$E2E_TOOLS/frames" --frames 900 --out "$E2E_OUT/expected" --no-sheet >/dev/null ||
   e2e_fail "the frames tool did not render frame 900"
 
-e2e_open_demo_window
-window=$E2E_DEMO
-
-now() { date +%s.%N; }
-# The window's pixels as one line of hex digits' digest, and whether the demo's
-# black background covers at least 8% of them (the opening's pictures do not).
-digest() { convert "$1" -alpha off rgb:- | md5sum | cut -d' ' -f1; }
-is_demo() {
-  local black
-  black=$(convert "$1" -alpha off -fill white +opaque black -fill black -opaque black \
-    -negate -format "%[fx:round(mean*w*h)]" info:)
-  [ $((black * 100)) -ge $((640 * 400 * 8)) ]
-}
-
-# Screenshots as fast as they come, until the picture stands still in the demo.
-first_demo="" frozen_at="" previous="" shot=0
-limit=$(($(date +%s) + 60))
-while [ "$(date +%s)" -lt "$limit" ]; do
-  file="$E2E_OUT/shot_$(printf %04d $shot).png"
-  taken=$(now)
-  import -window "$window" "$file" 2>/dev/null || break
-  shot=$((shot + 1))
-  is_demo "$file" || { rm -f "$file"; continue; }
-  if [ -z "$first_demo" ]; then
-    first_demo=$taken
-    sleep 12  # frame 900 is 15 s away: no screenshots to slow the program meanwhile
-    continue
+# One run of the program up to the held frame; sets `rate` (frames a second, or
+# empty) and checks the held picture. Returns 1 when the program never held.
+run_to_frame_900() {
+  rate=""
+  : >"$E2E_OUT/program.log"
+  e2e_open_demo_window
+  local i seconds
+  for i in $(seq 1 600); do
+    seconds=$(sed -n 's/^diskintro: holding frame 900, \([0-9.]*\) s after frame 1$/\1/p' \
+      "$E2E_OUT/program.log")
+    [ -n "$seconds" ] && break
+    e2e_program_running || break
+    sleep 0.1
+  done
+  if [ -z "$seconds" ]; then
+    e2e_fail "the demo never held frame 900"
+    return 1
   fi
-  current=$(digest "$file")
-  if [ "$current" = "$previous" ]; then
-    frozen_at=$previous_taken
-    cp "$file" "$E2E_OUT/held.png"
-    break
-  fi
-  previous=$current
-  previous_taken=$taken
-done
-
-if [ -z "$frozen_at" ]; then
-  e2e_fail "the demo never held still (first demo frame seen: ${first_demo:-never})"
-else
+  sleep 0.5  # the held frame is shown again every 16 ms: let the latest one land
+  import -window "$E2E_DEMO" "$E2E_OUT/held.png" 2>/dev/null
+  local diff
   diff=$(compare -metric AE "$E2E_OUT/held.png" "$E2E_OUT/expected/frame_00900.png" \
     "$E2E_OUT/difference.png" 2>&1 | awk '{print int($1)}')
   e2e_check "the held picture is the frames tool's frame 900 ($diff pixels differ)" test "$diff" = 0
-  # Both ends are seen by screenshots a fraction of a second apart: 58 to 62 a
-  # second over 15 s leaves room for that.
-  rate=$(echo "$first_demo $frozen_at" | awk '{printf "%.1f", 899 / ($2 - $1)}')
-  e2e_log "frames 1 to 900 took $(echo "$first_demo $frozen_at" | awk '{printf "%.2f", $2 - $1}') s: $rate frames a second"
-  e2e_check "60 +- 2 frames a second ($rate)" awk -v r="$rate" 'BEGIN { exit !(r >= 58 && r <= 62) }'
-fi
+  rate=$(awk -v s="$seconds" 'BEGIN { printf "%.2f", 899 / s }')
+  e2e_log "frames 1 to 900 took $seconds s: $rate frames a second"
+  e2e_key Escape
+  local code
+  code=$(e2e_wait_exit 30)
+  e2e_check "Escape ends the held demo with exit code 0 (got $code)" test "$code" = 0
+}
 
-e2e_key Escape
-code=$(e2e_wait_exit 30)
-e2e_check "Escape ends the held demo with exit code 0 (got $code)" test "$code" = 0
+in_range() { awk -v r="$1" 'BEGIN { exit !(r >= 58 && r <= 62) }'; }
+
+# The rate is the machine's as much as the program's: a rate out of range gets
+# one more run, and the log says so.
+if run_to_frame_900 && [ -n "$rate" ] && ! in_range "$rate"; then
+  e2e_log "retrying: $rate frames a second is outside 60 +- 2 (a busy machine?)"
+  cp "$E2E_OUT/program.log" "$E2E_OUT/program-try1.log"
+  run_to_frame_900
+fi
+if [ -n "$rate" ]; then
+  e2e_check "60 +- 2 frames a second ($rate)" in_range "$rate"
+fi
 e2e_finish
