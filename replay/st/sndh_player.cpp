@@ -90,26 +90,40 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.last_play_cycle = 0;
   p.stop_requested.store(false);
   for (auto& level : p.levels) level.store(0, std::memory_order_relaxed);
+  p.info = SndhInfo{};
+
+  // The tune is read before the machine is set up: its machine sets the clocks.
+  std::vector<uint8_t> unpacked;
+  SndhStatus problem = SndhStatus::Playing;
+  if (!data) {
+    problem = SndhStatus::NotSndh;
+  } else {
+    IceHeader header;
+    IceStatus packed = IceReadHeader(data, size, &header);
+    if (packed != IceStatus::BadMagic && packed != IceStatus::TooShort) {
+      if (IceDepack(data, size, &unpacked) == IceStatus::Ok) {
+        data = unpacked.data();
+        size = unpacked.size();
+      } else {
+        problem = SndhStatus::BadPacking;
+      }
+    }
+    if (problem == SndhStatus::Playing && !SndhParseTags(data, size, &p.info))
+      problem = SndhStatus::NotSndh;
+    // Keep free, zeroed RAM after the tune for drivers that build buffers there.
+    if (problem == SndhStatus::Playing && size > kStHeapStart - kStLoadAddress)
+      problem = SndhStatus::TooLarge;
+  }
+  const bool ste = p.machine == SndhMachine::FromTags
+                       ? (problem != SndhStatus::Playing ? kStDefaultModel == StModel::kSte
+                                                         : SndhWantsSte(p.info))
+                       : p.machine == SndhMachine::Ste;
+  p.st.model = ste ? StModel::kSte : StModel::kStPal;
   StInit(p.st, sample_rate);
   p.st.ym.muted = p.muted;
   SndhOutputInit(p.output, p.st.sample_rate);
-  if (!data) return p.status = SndhStatus::NotSndh;
+  if (problem != SndhStatus::Playing) return p.status = problem;
 
-  std::vector<uint8_t> unpacked;
-  IceHeader header;
-  IceStatus packed = IceReadHeader(data, size, &header);
-  if (packed != IceStatus::BadMagic && packed != IceStatus::TooShort) {
-    if (IceDepack(data, size, &unpacked) != IceStatus::Ok) return p.status = SndhStatus::BadPacking;
-    data = unpacked.data();
-    size = unpacked.size();
-  }
-  if (!SndhParseTags(data, size, &p.info)) return p.status = SndhStatus::NotSndh;
-  // Keep free, zeroed RAM after the tune for drivers that build buffers there.
-  if (size > kStHeapStart - kStLoadAddress) return p.status = SndhStatus::TooLarge;
-
-  bool ste =
-      p.machine == SndhMachine::FromTags ? SndhWantsSte(p.info) : p.machine == SndhMachine::Ste;
-  p.st.model = ste ? StModel::kSte : StModel::kStPal;
   std::copy(data, data + size, p.st.ram.begin() + kStLoadAddress);
   p.st.tune_base = kStLoadAddress;
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;

@@ -69,31 +69,50 @@ double PreciseFrequency(const std::vector<float>& s) {
   return cycles > 0 ? cycles * double(kYmDefaultSampleRate) / (last - first) : 0;
 }
 
-TEST(SndhPlayer, EachMachineModelRunsAtItsOwnClocks) {
-  // The chip's pitch follows the model's YM clock (the ST PAL's is 0.13 % above the
-  // others); PLAY and the MFP timers keep their rates in real time on every model.
+TEST(SndhPlayer, EachMachineRunsAtItsOwnClocks) {
+  // The chip's pitch follows the machine's YM clock (the ST's is 0.13 %, 2.3 cents,
+  // above the STE's); PLAY and the MFP timers keep their rates in real time on both.
+  // One player plays every row, so a player that kept the last tune's machine fails.
   const struct {
-    StModel model;
+    SndhMachine machine;
+    const char* tune;
     double ym_hz;
-  } cases[] = {{StModel::kStPal, 2005312}, {StModel::kStNtsc, 2002653}, {StModel::kSte, 2002653}};
+  } cases[] = {
+      {SndhMachine::St, "tone", 2005312},      {SndhMachine::Ste, "tone", 2002653},
+      {SndhMachine::FromTags, "tone", 2002653},  // no FLAG tag: an STE
+      {SndhMachine::St, "tone", 2005312},      {SndhMachine::FromTags, "tone", 2002653},
+  };
+  auto p = std::make_unique<SndhPlayer>();
+  auto timers = std::make_unique<SndhPlayer>();
   for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.model));
-    auto p = std::make_unique<SndhPlayer>();
-    p->st.model = c.model;
-    const auto tone = LoadTune("tone");
+    SCOPED_TRACE(testing::Message() << "machine " << int(c.machine) << ", " << c.tune);
+    p->machine = c.machine;
+    const auto tone = LoadTune(c.tune);
     ASSERT_EQ(SndhStart(*p, tone.data(), tone.size(), 1), SndhStatus::Playing);
-    EXPECT_EQ(p->st.cpu_hz, StClocksOf(c.model).cpu_hz);
+    const StModel model = c.ym_hz == 2005312 ? StModel::kStPal : StModel::kSte;
+    EXPECT_EQ(p->st.model, model);
+    EXPECT_EQ(p->st.cpu_hz, StClocksOf(model).cpu_hz);
     const double expected = c.ym_hz / (16.0 * 142);
-    EXPECT_NEAR(PreciseFrequency(Render(*p, 2.0)), expected, expected * 2e-4);
+    const double cents = 1200.0 * std::log2(PreciseFrequency(Render(*p, 2.0)) / expected);
+    EXPECT_NEAR(cents, 0.0, 0.5);
     EXPECT_NEAR(double(Ram32(*p, 0x1000)), 400.0, 2.0);  // PLAY at 200 Hz
 
-    auto timers = std::make_unique<SndhPlayer>();
-    timers->st.model = c.model;
+    timers->machine = c.machine;
     const auto tune = LoadTune("timers");
     ASSERT_EQ(SndhStart(*timers, tune.data(), tune.size(), 1), SndhStatus::Playing);
     Render(*timers, 1.0);
     EXPECT_NEAR(double(Ram32(*timers, 0x1008)), 800.0, 2.0);
   }
+}
+
+TEST(SndhPlayer, AnStTuneByItsTagsRunsOnTheSt) {
+  // vbl50's FLAG tag names the YM2149 alone: an ST, with the ST's clocks.
+  auto p = std::make_unique<SndhPlayer>();
+  p->st.model = StModel::kSte;  // as a player that last played an STE tune
+  const auto tune = LoadTune("vbl50");
+  ASSERT_EQ(SndhStart(*p, tune.data(), tune.size(), 1), SndhStatus::Playing);
+  EXPECT_EQ(p->st.model, StModel::kStPal);
+  EXPECT_EQ(p->st.ym.clock_hz, 2005312u);
 }
 
 TEST(SndhPlayer, OutOfRangeSubtunePlaysTheDefault) {

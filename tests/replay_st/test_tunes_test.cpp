@@ -211,8 +211,10 @@ TEST(TestTunes, TheMachineModelDecidesWhetherTheDmaExists) {
   EXPECT_LT(AmplitudeAt(s.left, kSteDmaRateHz[3] / 16), 1e-6);
   EXPECT_EQ(StPeek32(st->st, 0x1008), 0u);
   EXPECT_EQ(Start("digidrum", 1)->st.model, StModel::kStPal) << "FLAG~ay";
+  // The YM2149 runs from each machine's own clock, so even a YM-only tune differs
+  // (by 2.3 cents; sndh_player_test measures the pitch).
   auto on_st = Start("tone", 1, SndhMachine::St), on_ste = Start("tone", 1, SndhMachine::Ste);
-  EXPECT_EQ(RenderMono(*on_st, 0.5), RenderMono(*on_ste, 0.5));
+  EXPECT_NE(RenderMono(*on_st, 0.5), RenderMono(*on_ste, 0.5));
 }
 
 // Each LMC1992 command, sent through the microwire, against the tune without one:

@@ -130,6 +130,21 @@ check "ym: interleaved" equal "$(u32 levels.ym 16)" 1
 check "ym: no digidrums" equal "$(u16 levels.ym 20)" 0
 check "ym: the STE's YM clock (no FLAG tag)" equal "$(u32 levels.ym 22)" 2002653
 check "ym: 50 frames per second" equal "$(u16 levels.ym 26)" 50
+# The machine sets every clock: the YM6 header, the register log's header and the
+# render all follow --model (and vbl50's FLAG tag, which names an ST).
+while read -r file model cpu ym; do
+  [ "$model" = tags ] && model=""
+  "$sndh" ym "$tunes/$file" $model --length 1 -o clock.ym >/dev/null
+  "$sndh" regs "$tunes/$file" $model --length 1 -o clock.txt >/dev/null
+  check "ym $file $model: YM clock $ym" equal "$(u32 clock.ym 22)" "$ym"
+  check "regs $file $model: the header names the clocks" equal "$(sed -n 2p clock.txt)" \
+    "# cycle (68000 at $cpu Hz, YM2149 at $ym Hz) register value"
+done <<'ROWS'
+levels.sndh --model=st 8021247 2005312
+levels.sndh --model=ste 8021247 2002653
+vbl50.sndh --model=ste 8021247 2002653
+vbl50.sndh tags 8021247 2005312
+ROWS
 check "ym: the title follows the header" equal "$(dd if=levels.ym bs=1 skip=34 count=6 2>/dev/null)" \
   Levels
 check "ym: ends with End!" equal "$(tail -c 4 levels.ym)" "End!"

@@ -36,6 +36,7 @@ struct RegsOptions {
   int subtune = 0;
   std::optional<double> length;
   std::string out;
+  SndhMachine machine = SndhMachine::FromTags;
 };
 int RunRegs(const RegsOptions& options);  // every YM2149 register write with its cycle
 int RunYm(const RegsOptions& options);    // a YM6 register dump

@@ -45,6 +45,7 @@ Run PlayAndRecord(const TuneFile& tune, const RegsOptions& options) {
   run.length = TuneLength(tune.info, run.subtune, options.length, 0.0);
   ReplaySession session;
   SessionWatchYm(session, Record, &run.writes);
+  SessionSetMachine(session, options.machine);
   SessionOpen(session, tune.bytes.data(), tune.bytes.size(), run.subtune, 44100);
   std::vector<float> frames(2 * 4410);
   for (size_t left = size_t(run.length.seconds * 44100 + 0.5); left > 0;) {
@@ -81,9 +82,11 @@ int RunRegs(const RegsOptions& options) {
   if (const int read = ReadTune(options.file, &tune); read != kExitOk) return read;
   Run run = PlayAndRecord(tune, options);
   if (run.result == kExitUsage) return run.result;
+  // The clocks are the machine's the tune ran on, so that the log replays in time.
   std::string text = "# sndh regs: " + options.file + ", sub-tune " + std::to_string(run.subtune) +
-                     ", " + std::to_string(run.length.seconds) +
-                     " s, then EXIT\n# cycle (68000 at 8010613 Hz) register value\n";
+                     ", " + std::to_string(run.length.seconds) + " s, then EXIT\n# cycle (68000 at " +
+                     std::to_string(std::lround(run.clocks.cpu_hz)) + " Hz, YM2149 at " +
+                     std::to_string(run.clocks.ym_hz) + " Hz) register value\n";
   char line[48];
   for (const RegisterWrite& w : run.writes) {
     std::snprintf(line, sizeof line, "%llu R%02u $%02X\n", (unsigned long long)w.cycle,

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   regs_cmd->add_option("-t,--track", regs.subtune, "sub-tune, from 1")->transform(DecimalInteger());
   regs_cmd->add_option("--length", regs.length, "seconds")->check(Seconds());
   regs_cmd->add_option("-o,--out", regs.out, "the text file")->required();
+  AddModelOption(regs_cmd, &regs.machine);
 
   RegsOptions ym;
   CLI::App* ym_cmd = app.add_subcommand(
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   ym_cmd->add_option("-t,--track", ym.subtune, "sub-tune, from 1")->transform(DecimalInteger());
   ym_cmd->add_option("--length", ym.length, "seconds")->check(Seconds());
   ym_cmd->add_option("-o,--out", ym.out, "the .ym file")->required();
+  AddModelOption(ym_cmd, &ym.machine);
 
   std::string pack_in, pack_out, unpack_in, unpack_out;
   CLI::App* pack_cmd = app.add_subcommand("pack", "pack a file with ICE!");
