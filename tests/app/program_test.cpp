@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ struct Case {
   int frames;         // demo frames shown, -1 when the demo never started
   int screenYOffset;  // as the demo drew, when it started
 };
+
+// Readable cases in test listings and CTest.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"Escape in the launcher",

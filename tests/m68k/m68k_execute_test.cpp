@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "m68k.h"
@@ -97,6 +98,11 @@ struct Case {
   uint64_t slice;
   bool ram_window;
 };
+
+// Readable cases in test listings and CTest.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "slice=" << c.slice << (c.ram_window ? ",ram_window" : ",callbacks");
+}
 
 class ExecuteMatchesSteps : public testing::TestWithParam<Case> {};
 
