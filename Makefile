@@ -105,16 +105,23 @@ web-test: web ## run the browser cases: build/web in headless Chromium (tests/we
 	$(call build_preset,native-tools,frames render-music)
 	node tests/web/run.mjs
 
-dist: setup ## build dist/DiskIntro-<version>.zip: both executables, README.md, LICENSE
-	$(call build_preset,win32,DiskIntro)
-	$(call build_preset,win64,DiskIntro)
+# The release's time: the last commit's, for every file time and the PE timestamps, so
+# that any clone of the same commit gives the same zip, byte for byte.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+
+dist: setup ## build dist/DiskIntro-<version>.zip (both packed executables, README.md, LICENSE) and print its SHA-256
+	$(call build_preset,win32,DiskIntro_packed)
+	$(call build_preset,win64,DiskIntro_packed)
 	rm -rf build/dist && mkdir -p build/dist/$(DIST_NAME) dist
-	cp build/win32/bin/DiskIntro.exe build/dist/$(DIST_NAME)/DiskIntro-win32.exe
-	cp build/win64/bin/DiskIntro.exe build/dist/$(DIST_NAME)/DiskIntro-win64.exe
+	cp build/win32/bin/DiskIntro-packed.exe build/dist/$(DIST_NAME)/DiskIntro-win32.exe
+	cp build/win64/bin/DiskIntro-packed.exe build/dist/$(DIST_NAME)/DiskIntro-win64.exe
 	cp README.md LICENSE build/dist/$(DIST_NAME)/
+	chmod 755 build/dist/$(DIST_NAME) && chmod 644 build/dist/$(DIST_NAME)/*
+	find build/dist -exec touch -h -d @$(SOURCE_DATE_EPOCH) {} +
 	rm -f dist/$(DIST_NAME).zip
-	cd build/dist && zip -q -r -X ../../dist/$(DIST_NAME).zip $(DIST_NAME)
-	@echo "dist/$(DIST_NAME).zip"
+	cd build/dist && find $(DIST_NAME) | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ../../dist/$(DIST_NAME).zip
+	@cd dist && sha256sum $(DIST_NAME).zip
 
 clean: ## remove build/, out/ and dist/
 	rm -rf build out dist

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The release's size budgets: the packed programs that go into the zip and the
+# browser build's three files, gzipped. Prints each size against its budget;
+# exits 77 (skipped) when none of the builds is there to measure.
+set -u
+root=${1:?usage: budgets.sh BUILD_ROOT}
+failed=0
+measured=0
+
+# check NAME SIZE BUDGET
+check() {
+  local verdict=ok
+  if [ "$2" -gt "$3" ]; then verdict=OVER; failed=1; fi
+  printf '%-34s %9d bytes, budget %9d: %s\n' "$1" "$2" "$3" "$verdict"
+  measured=1
+}
+
+for build in win32:1000000 win64:1100000; do
+  preset=${build%%:*}
+  exe="$root/$preset/bin/DiskIntro-packed.exe"
+  if [ -f "$exe" ]; then
+    check "$preset DiskIntro.exe (packed)" "$(stat -c %s "$exe")" "${build#*:}"
+  else
+    echo "$preset: no $exe (build the $preset preset); not measured"
+  fi
+done
+
+web="$root/web"
+if [ -f "$web/index.html" ] && [ -f "$web/diskintro.js" ] && [ -f "$web/diskintro.wasm" ]; then
+  check "web build, gzipped" \
+    "$(cat "$web/index.html" "$web/diskintro.js" "$web/diskintro.wasm" | gzip -9 | wc -c)" 300000
+else
+  echo "web: no build in $web (make web); not measured"
+fi
+
+if [ "$measured" = 0 ]; then
+  echo "no release build to measure"
+  exit 77
+fi
+exit "$failed"
