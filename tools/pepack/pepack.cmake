@@ -5,17 +5,19 @@
 #   pepack_pack(<target> <input target> <output> [STRIP])
 #       a target that writes <output>, the packed copy of <input target>'s file
 #       (stripped first with STRIP)
+#   pepack_pack_file(<target> <input file> <output> <target making the input>)
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/stub/stub_blob.cmake)
 
-set(PEPACK_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Cached: the functions run in other directories than the one that included this.
+set(PEPACK_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(PEPACK_MACHINE x86_64)
+  set(PEPACK_MACHINE x86_64 CACHE INTERNAL "")
 else()
-  set(PEPACK_MACHINE i686)
+  set(PEPACK_MACHINE i686 CACHE INTERNAL "")
 endif()
-set(PEPACK_EXE ${CMAKE_BINARY_DIR}/host/pepack)
-set(PEPACK_STUB ${CMAKE_BINARY_DIR}/host/pepack_stub_${PEPACK_MACHINE}.bin)
+set(PEPACK_EXE ${CMAKE_BINARY_DIR}/host/pepack CACHE INTERNAL "")
+set(PEPACK_STUB ${CMAKE_BINARY_DIR}/host/pepack_stub_${PEPACK_MACHINE}.bin CACHE INTERNAL "")
 
 function(pepack_tools)
   if(TARGET pepack_tools)
@@ -48,19 +50,31 @@ function(pepack_tools)
 endfunction()
 
 function(pepack_pack target input output)
+  set(strip "")
+  if(ARGN STREQUAL "STRIP")
+    set(strip STRIP)
+  endif()
+  pepack_pack_command(${target} $<TARGET_FILE:${input}> ${output} ${input} ${strip})
+endfunction()
+
+function(pepack_pack_file target input output maker)
+  pepack_pack_command(${target} ${input} ${output} ${maker})
+endfunction()
+
+function(pepack_pack_command target input output maker)
   pepack_tools()
-  set(source $<TARGET_FILE:${input}>)
+  set(source ${input})
   set(strip_command ${CMAKE_COMMAND} -E true)
   if(ARGN STREQUAL "STRIP")
     set(source ${output}.stripped)
-    set(strip_command ${CMAKE_STRIP} -o ${source} $<TARGET_FILE:${input}>)
+    set(strip_command ${CMAKE_STRIP} -o ${source} ${input})
   endif()
   get_filename_component(output_dir ${output} DIRECTORY)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
     COMMAND ${strip_command}
     COMMAND ${PEPACK_EXE} --stub ${PEPACK_STUB} ${source} ${output}
-    DEPENDS ${input} pepack_tools ${PEPACK_EXE} ${PEPACK_STUB}
+    DEPENDS ${maker} pepack_tools ${PEPACK_EXE} ${PEPACK_STUB}
     COMMENT "pepack ${output}" VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
