@@ -110,7 +110,7 @@ TEST_F(PackedLoadTest, I686PackedImageUnpacksToTheOriginalAsOurLoaderMapsIt) {
   pepack::ReadPeView(packed, &out);
   const std::uint32_t base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m->imageBase));
   ASSERT_EQ(PackUnpackImage(m->imageBase, out.sizeOfImage, packtest::InfoRva(packed), base), PACK_OK);
-  const auto expected = packtest::Map(original, static_cast<std::uint32_t>(base - in.imageBase));
+  const auto expected = pepack::MapImage(original, static_cast<std::uint32_t>(base - in.imageBase));
   int compared = 0;
   for (std::size_t k = 0; k < in.sections.size(); ++k) {
     const pepack::Section& s = in.sections[k];
