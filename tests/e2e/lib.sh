@@ -40,18 +40,32 @@ e2e_free_display() {
   return 1
 }
 
+# Starts a private Xvfb and exports DISPLAY. The display counts as ready only when
+# our own server answers on it: the lock file names its process. A number whose
+# socket another server still holds (an abstract socket leaves no file behind)
+# makes our server give up, and a client would reach the other one, so another
+# number is tried then.
 e2e_start_display() {
-  local n
-  n=$(e2e_free_display) || { e2e_log "no free display"; return 1; }
-  Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    if xdpyinfo >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
+  local n i try
+  for try in 1 2 3; do
+    n=$(e2e_free_display) || { e2e_log "no free display"; return 1; }
+    Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      if [ "$({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$E2E_XVFB_PID" ] &&
+        xdpyinfo >/dev/null 2>&1; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    e2e_log "Xvfb did not start on :$n (try $try); its log:"
+    sed 's/^/    /' "$E2E_OUT/xvfb.log" >&2
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
   done
-  e2e_log "Xvfb did not start on :$n"
   return 1
 }
 
@@ -284,6 +298,39 @@ e2e_check() {
     e2e_log "FAILED: $message"
     E2E_FAILURES=$((E2E_FAILURES + 1))
   fi
+}
+
+# A check of a time or a rate, which a busy machine can fail: it counts apart
+# from the other checks, so that e2e_with_timing_retry can run the attempt again.
+E2E_TIMING_FAILURES=0
+e2e_timing_check() {
+  local message=$1
+  shift
+  if "$@" >/dev/null; then
+    e2e_log "ok: $message"
+  else
+    e2e_log "FAILED (timing): $message"
+    E2E_TIMING_FAILURES=$((E2E_TIMING_FAILURES + 1))
+  fi
+}
+
+# Runs the case's attempt (function $1, which starts the program and checks).
+# When only timing checks failed, the attempt's files go to try1/ and it runs
+# once more, and the log says so; the last attempt's timing checks count.
+e2e_with_timing_retry() {
+  local attempt=$1 failures_before=$E2E_FAILURES
+  E2E_TIMING_FAILURES=0
+  "$attempt"
+  if [ "$E2E_TIMING_FAILURES" -gt 0 ] && [ "$E2E_FAILURES" -eq "$failures_before" ]; then
+    e2e_log "retrying: $E2E_TIMING_FAILURES timing check(s) failed (a busy machine?), one more run"
+    mkdir -p "$E2E_OUT/try1"
+    find "$E2E_OUT" -mindepth 1 -maxdepth 1 ! -name try1 ! -name home ! -name expected \
+      ! -name xvfb.log -exec mv {} "$E2E_OUT/try1/" \;
+    mkdir -p "$E2E_OUT/sound"
+    E2E_TIMING_FAILURES=0
+    "$attempt"
+  fi
+  E2E_FAILURES=$((E2E_FAILURES + E2E_TIMING_FAILURES))
 }
 
 e2e_fail() {

@@ -17,13 +17,13 @@ fi
 "$E2E_TOOLS/frames" --frames 900 --out "$E2E_OUT/expected" --no-sheet >/dev/null ||
   e2e_fail "the frames tool did not render frame 900"
 
-# One run of the program up to the held frame; sets `rate` (frames a second, or
-# empty) and checks the held picture. Returns 1 when the program never held.
-run_to_frame_900() {
-  rate=""
+in_range() { awk -v r="$1" 'BEGIN { exit !(r >= 58 && r <= 62) }'; }
+
+# One run of the program up to the held frame, with its checks.
+attempt() {
+  local i seconds="" diff rate code
   : >"$E2E_OUT/program.log"
   e2e_open_demo_window
-  local i seconds
   for i in $(seq 1 600); do
     seconds=$(sed -n 's/^diskintro: holding frame 900, \([0-9.]*\) s after frame 1$/\1/p' \
       "$E2E_OUT/program.log")
@@ -33,32 +33,21 @@ run_to_frame_900() {
   done
   if [ -z "$seconds" ]; then
     e2e_fail "the demo never held frame 900"
-    return 1
+    return
   fi
   sleep 0.5  # the held frame is shown again every 16 ms: let the latest one land
   import -window "$E2E_DEMO" "$E2E_OUT/held.png" 2>/dev/null
-  local diff
   diff=$(compare -metric AE "$E2E_OUT/held.png" "$E2E_OUT/expected/frame_00900.png" \
     "$E2E_OUT/difference.png" 2>&1 | awk '{print int($1)}')
   e2e_check "the held picture is the frames tool's frame 900 ($diff pixels differ)" test "$diff" = 0
   rate=$(awk -v s="$seconds" 'BEGIN { printf "%.2f", 899 / s }')
   e2e_log "frames 1 to 900 took $seconds s: $rate frames a second"
+  e2e_timing_check "60 +- 2 frames a second ($rate)" in_range "$rate"
   e2e_key Escape
-  local code
   code=$(e2e_wait_exit 30)
   e2e_check "Escape ends the held demo with exit code 0 (got $code)" test "$code" = 0
 }
 
-in_range() { awk -v r="$1" 'BEGIN { exit !(r >= 58 && r <= 62) }'; }
-
-# The rate is the machine's as much as the program's: a rate out of range gets
-# one more run, and the log says so.
-if run_to_frame_900 && [ -n "$rate" ] && ! in_range "$rate"; then
-  e2e_log "retrying: $rate frames a second is outside 60 +- 2 (a busy machine?)"
-  cp "$E2E_OUT/program.log" "$E2E_OUT/program-try1.log"
-  run_to_frame_900
-fi
-if [ -n "$rate" ]; then
-  e2e_check "60 +- 2 frames a second ($rate)" in_range "$rate"
-fi
+# The rate is the machine's as much as the program's: out of range, one more run.
+e2e_with_timing_retry attempt
 e2e_finish

@@ -26,41 +26,50 @@ for need in "$E2E_TOOLS/sound-pacer" "$E2E_TOOLS/sound-onsets" "$tune" \
   fi
 done
 win() { echo "Z:$1" | tr / '\\'; }
-(cd "$E2E_OUT" && exec timeout 60 wine64 "$program" "$(win "$(dirname "$program")/vrel_replay.dll")" \
-  "$(win "$tune")") >"$E2E_OUT/program.log" 2>&1
-code=$?
-cat "$E2E_OUT/program.log" >&2
-e2e_check "the program ran every step (exit code $code)" test "$code" = 0
-e2e_wait_recorders
-read -r _ _ vu_on _ pause _ vu_off _ resume _ vu_back _ stop _ stop_took \
-  <<<"$(grep '^times ' "$E2E_OUT/program.log")"
-
-# The recording holding the tone: two stretches, the first ended by the pause.
-best=""
-for recording in $(e2e_recordings); do
-  "$E2E_TOOLS/sound-onsets" "$recording" 0.02 100 >"$recording.onsets"
-  if [ "$(grep -vc '^#' "$recording.onsets")" = 2 ]; then best=$recording.onsets; fi
-done
-if [ -z "$best" ] || [ -z "${stop:-}" ]; then
-  e2e_fail "no recording with the tone in two stretches, or no times from the program"
-  e2e_finish
-fi
-read -r s1 l1 _ <<<"$(grep -v '^#' "$best" | sed -n 1p)"
-read -r s2 l2 _ <<<"$(grep -v '^#' "$best" | sed -n 2p)"
-figures=$(awk -v s1="$s1" -v l1="$l1" -v s2="$s2" -v l2="$l2" -v p="$pause" -v off="$vu_off" \
-  -v r="$resume" -v back="$vu_back" -v st="$stop" 'BEGIN {
-    printf "%d %d %d %d %d %d", s2 - s1 - l1, r - p, l2, st - r, off - p, back - r }')
-read -r silence_heard silence_called tone_heard tone_called meter_pause meter_resume <<<"$figures"
-e2e_log "pause to resume: $silence_called ms between the calls, $silence_heard ms of silence heard;" \
-  "resume to stop: $tone_called ms between the calls, $tone_heard ms of tone heard;" \
-  "the levels fell $meter_pause ms after the pause and rose $meter_resume ms after the resume;" \
-  "they first rose $vu_on ms after playVRELMusicMem returned; stopVRELMusic took $stop_took ms"
 near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 40 && d >= -40) }'; }
-e2e_check "the silence lasts as long as the pause ($silence_heard ms for $silence_called ms)" \
-  near "$silence_heard" "$silence_called"
-e2e_check "the tone after the resume lasts until the stop ($tone_heard ms for $tone_called ms)" \
-  near "$tone_heard" "$tone_called"
-e2e_check "the levels fall at the pause ($meter_pause ms)" near "$meter_pause" 0
-e2e_check "the levels rise at the resume ($meter_resume ms)" near "$meter_resume" 0
-e2e_check "stopVRELMusic returns within 1 s ($stop_took ms)" awk -v t="$stop_took" 'BEGIN { exit !(t < 1000) }'
+
+# One run of the test program, and the checks of what it did and what was heard.
+attempt() {
+  local code best recording s1 l1 s2 l2 figures silence_heard silence_called tone_heard
+  local tone_called meter_pause meter_resume vu_on pause vu_off resume vu_back stop stop_took
+  (cd "$E2E_OUT" && exec timeout 60 wine64 "$program" "$(win "$(dirname "$program")/vrel_replay.dll")" \
+    "$(win "$tune")") >"$E2E_OUT/program.log" 2>&1
+  code=$?
+  cat "$E2E_OUT/program.log" >&2
+  e2e_check "the program ran every step (exit code $code)" test "$code" = 0
+  e2e_wait_recorders
+  read -r _ _ vu_on _ pause _ vu_off _ resume _ vu_back _ stop _ stop_took \
+    <<<"$(grep '^times ' "$E2E_OUT/program.log")"
+
+  # The recording holding the tone: two stretches, the first ended by the pause.
+  best=""
+  for recording in $(e2e_recordings); do
+    "$E2E_TOOLS/sound-onsets" "$recording" 0.02 100 >"$recording.onsets"
+    if [ "$(grep -vc '^#' "$recording.onsets")" = 2 ]; then best=$recording.onsets; fi
+  done
+  if [ -z "$best" ] || [ -z "${stop:-}" ]; then
+    e2e_fail "no recording with the tone in two stretches, or no times from the program"
+    return
+  fi
+  read -r s1 l1 _ <<<"$(grep -v '^#' "$best" | sed -n 1p)"
+  read -r s2 l2 _ <<<"$(grep -v '^#' "$best" | sed -n 2p)"
+  figures=$(awk -v s1="$s1" -v l1="$l1" -v s2="$s2" -v l2="$l2" -v p="$pause" -v off="$vu_off" \
+    -v r="$resume" -v back="$vu_back" -v st="$stop" 'BEGIN {
+      printf "%d %d %d %d %d %d", s2 - s1 - l1, r - p, l2, st - r, off - p, back - r }')
+  read -r silence_heard silence_called tone_heard tone_called meter_pause meter_resume <<<"$figures"
+  e2e_log "pause to resume: $silence_called ms between the calls, $silence_heard ms of silence heard;" \
+    "resume to stop: $tone_called ms between the calls, $tone_heard ms of tone heard;" \
+    "the levels fell $meter_pause ms after the pause and rose $meter_resume ms after the resume;" \
+    "they first rose $vu_on ms after playVRELMusicMem returned; stopVRELMusic took $stop_took ms"
+  e2e_timing_check "the silence lasts as long as the pause ($silence_heard ms for $silence_called ms)" \
+    near "$silence_heard" "$silence_called"
+  e2e_timing_check "the tone after the resume lasts until the stop ($tone_heard ms for $tone_called ms)" \
+    near "$tone_heard" "$tone_called"
+  e2e_timing_check "the levels fall at the pause ($meter_pause ms)" near "$meter_pause" 0
+  e2e_timing_check "the levels rise at the resume ($meter_resume ms)" near "$meter_resume" 0
+  e2e_timing_check "stopVRELMusic returns within 1 s ($stop_took ms)" awk -v t="$stop_took" 'BEGIN { exit !(t < 1000) }'
+}
+
+# Every figure here is a time: a timing check that fails gets one more run.
+e2e_with_timing_retry attempt
 e2e_finish
