@@ -276,22 +276,28 @@ void OpLogicToSr(M68k& c, uint32_t) {
 }  // namespace
 
 void RegisterMove(DecodeTable& t) {
-  AddMovePattern<OpMove<1>>(t, "0001 rrrm mm mmmrrr", EA_DATA, EA_DATA_ALT);
-  AddMovePattern<OpMove<2>>(t, "0011 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
-  AddMovePattern<OpMove<4>>(t, "0010 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
-  AddPatternPerMode<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpMovea<4>>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
+  AddMovePatternHot<OpMove<1>, Modes(3, 5), Modes(7, 7), Modes(6, 0), Modes(5, 0), Modes(0, 2),
+                    Modes(5, 3), Modes(0, 5), Modes(0, 7), Modes(5, 5), Modes(0, 6), Modes(3, 7),
+                    Modes(6, 7), Modes(3, 0), Modes(0, 3), Modes(7, 5)>(t, "0001 rrrm mm mmmrrr",
+                                                                        EA_DATA, EA_DATA_ALT);
+  AddMovePatternHot<OpMove<2>, Modes(5, 0), Modes(0, 5), Modes(6, 0), Modes(0, 0), Modes(7, 0),
+                    Modes(2, 0), Modes(0, 7), Modes(0, 3)>(t, "0011 rrrm mm mmmrrr", EA_ALL,
+                                                           EA_DATA_ALT);
+  AddMovePatternHot<OpMove<4>, Modes(7, 7), Modes(1, 5), Modes(3, 0)>(t, "0010 rrrm mm mmmrrr",
+                                                                      EA_ALL, EA_DATA_ALT);
+  AddPatternHot<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
+  AddPatternHot<OpMovea<4>, 5>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
   AddPattern(t, "0111 ddd0 dddd dddd", Chained<OpMoveq>);
-  AddPatternPerMode<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
-  AddPatternPerMode<OpMovemToMemory<4>>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
-  AddPatternPerMode<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
-  AddPatternPerMode<OpMovemToRegisters<4>>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPatternHot<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternHot<OpMovemToMemory<4>, 4>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternHot<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPatternHot<OpMovemToRegisters<4>, 3>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
   AddPattern(t, "0000 ddd1 00 001aaa", Chained<OpMovep<2>>);
   AddPattern(t, "0000 ddd1 01 001aaa", Chained<OpMovep<4>>);
   AddPattern(t, "0000 ddd1 10 001aaa", Chained<OpMovep<2>>);
   AddPattern(t, "0000 ddd1 11 001aaa", Chained<OpMovep<4>>);
-  AddPatternPerMode<OpLea>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
-  AddPatternPerMode<OpPea>(t, "0100 1000 01 mmmrrr", EA_CONTROL);
+  AddPatternHot<OpLea, 5, 6, 7>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
+  AddPatternHot<OpPea>(t, "0100 1000 01 mmmrrr", EA_CONTROL);
   AddPattern(t, "1100 xxx1 0100 0yyy", Chained<OpExgDd>);
   AddPattern(t, "1100 xxx1 0100 1yyy", Chained<OpExgAa>);
   AddPattern(t, "1100 xxx1 1000 1yyy", Chained<OpExgDa>);
@@ -302,9 +308,9 @@ void RegisterMove(DecodeTable& t) {
   AddPattern(t, "0100 1110 0101 1rrr", Chained<OpUnlk>);
   AddPattern(t, "0100 1110 0110 0rrr", Chained<OpMoveToUsp>);
   AddPattern(t, "0100 1110 0110 1rrr", Chained<OpMoveFromUsp>);
-  AddPatternPerMode<OpMoveFromSr>(t, "0100 0000 11 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpMoveToCcr>(t, "0100 0100 11 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpMoveToSr>(t, "0100 0110 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpMoveFromSr>(t, "0100 0000 11 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpMoveToCcr>(t, "0100 0100 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpMoveToSr>(t, "0100 0110 11 mmmrrr", EA_DATA);
   AddPattern(t, "0000 0010 0011 1100", Chained<OpLogicToCcr<Logic::And>>);
   AddPattern(t, "0000 0000 0011 1100", Chained<OpLogicToCcr<Logic::Or>>);
   AddPattern(t, "0000 1010 0011 1100", Chained<OpLogicToCcr<Logic::Eor>>);
