@@ -22,24 +22,38 @@ constexpr int kPeaCycles[7] = {12, 16, 20, 16, 20, 16, 20};
 int ControlIndex(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
 
 // Flags of MOVE.l when its write faults: the microcode has only got part of the way.
-// The ALU tests a long as two words, the low word first; the high word's step only
-// keeps Z set (Z of a long is Z of both words). A memory source leaves flags of its
-// low word; the destination's address calculation then brings them up to date, except
-// for (An) and (An)+, where the write comes first.
-void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg) {
-  bool complete = dest_mode == 4 || (dest_mode == 7 && dest_reg <= 1);
+// The ALU tests a long as two word steps: the low-word step sets N and Z from the low
+// word and clears V and C; the high-word step sets N from its word's sign, only keeps Z
+// set if that word is zero, and leaves V and C alone. Both together give the long's
+// flags. Which steps have run when the write starts depends on the path:
+//   register or immediate source to (An) or (An)+: neither, the flags are as they were;
+//   memory source to (An) or (An)+: the low-word step, which ends the source read;
+//   register or immediate source to d16(An) or d8(An,Xn): the high-word step only;
+//   memory source to an absolute long address: the low-word step, then the high-word
+//     step in the cycle that carries the address's high word from the prefetch register
+//     to the address unit over the data bus, so that word is what it tests;
+//   every other path: both steps, on the value.
+void LowWordStep(M68k& c, uint32_t v) { SetLogicFlags<2>(c, v); }
+void HighWordStep(M68k& c, uint16_t word) {
+  uint16_t sr = uint16_t(GetSr(c) & ~M68K_N);
+  if (word & 0x8000) sr |= M68K_N;
+  if (word) sr &= uint16_t(~M68K_Z);
+  SetCcr(c, sr);
+}
+
+void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg,
+                        uint32_t address) {
   if (dest_mode == 2 || dest_mode == 3) {
-    if (memory_source) SetLogicFlags<2>(c, v);
-  } else if (complete || memory_source) {
-    SetLogicFlags<4>(c, v);
+    if (memory_source) LowWordStep(c, v);
+  } else if (dest_mode == 5 || dest_mode == 6) {
+    if (memory_source) LowWordStep(c, v);
+    HighWordStep(c, uint16_t(v >> 16));
+  } else if (dest_mode == 7 && dest_reg == 1 && memory_source) {
+    LowWordStep(c, v);
+    HighWordStep(c, uint16_t(address >> 16));
   } else {
-    // d16(An) and d8(An,Xn) after a register source: only the high word's step has run,
-    // so N is bit 31 and a zero high word leaves Z as the previous instruction set it.
-    uint16_t high = uint16_t(v >> 16);
-    uint16_t sr = uint16_t(GetSr(c) & ~M68K_N);
-    if (high & 0x8000) sr |= M68K_N;
-    if (high) sr &= uint16_t(~M68K_Z);
-    SetCcr(c, sr);
+    LowWordStep(c, v);
+    HighWordStep(c, uint16_t(v >> 16));
   }
 }
 
@@ -78,7 +92,7 @@ void OpMove(M68k& c, uint32_t op) {
     c.fault_cycles = -4;
   }
   if (S == 4 && (address & 1)) {
-    MoveLongFaultFlags(c, v, memory_source, dm, dr);
+    MoveLongFaultFlags(c, v, memory_source, dm, dr, address);
     RaiseAddressFault(c, dm == 4 ? address + 2 : address, false, false);
   }
   SetLogicFlags<S>(c, v);
