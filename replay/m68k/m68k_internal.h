@@ -110,6 +110,14 @@ void Chained(M68k& c, uint32_t op) {
 // about 0.2 % of the 68000's time each, plus the loop of bench/m68k. Every other
 // combination would cost code size for no speed anyone measures.
 
+// The general handler of an operation that also has hot copies: it runs rarely, so it
+// is compiled for size.
+template <Handler H>
+[[gnu::cold]] void General(M68k& c, uint32_t op) {
+  H(c, op);
+  ContinueRun(c);
+}
+
 // A handler compiled for one mode field (bits 5..3) and, when DM >= 0, one destination
 // mode field (bits 8..6): the compiler is told their values, so the operand helpers'
 // mode switches fold away in each copy.
@@ -128,7 +136,7 @@ constexpr unsigned ModeBits(int mode) { return mode < 7 ? 1u << mode : 0x1Fu << 
 // for each of the hot mode fields M.
 template <Handler H, int... M>
 void AddPatternHot(DecodeTable& table, const char* pattern, unsigned ea) {
-  AddPattern(table, pattern, Chained<H>, ea);
+  AddPattern(table, pattern, General<H>, ea);
   (AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)), ...);
 }
 
@@ -143,7 +151,7 @@ template <Handler H, int CC>
 // The same for conditions: the general handler, and a copy for each hot condition CC.
 template <Handler H, int... CC>
 void AddPatternHotConditions(DecodeTable& table, const char* pattern, unsigned ea = kNoEa) {
-  AddPattern(table, pattern, Chained<H>, ea);
+  AddPattern(table, pattern, General<H>, ea);
   (AddPattern(table, pattern, ForCondition<H, CC>, ea, kNoEa, 0x0F00, uint16_t(CC << 8)), ...);
 }
 
@@ -151,7 +159,7 @@ void AddPatternHotConditions(DecodeTable& table, const char* pattern, unsigned e
 constexpr int Modes(int source, int destination) { return source * 8 + destination; }
 template <Handler H, int... P>
 void AddMovePatternHot(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2) {
-  AddPattern(table, pattern, Chained<H>, ea, ea2);
+  AddPattern(table, pattern, General<H>, ea, ea2);
   (AddPattern(table, pattern, ForModes<H, P / 8, P % 8>, ea & ModeBits(P / 8),
               ea2 & ModeBits(P % 8)),
    ...);
