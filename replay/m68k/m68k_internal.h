@@ -110,8 +110,8 @@ void Chained(M68k& c, uint32_t op) {
 // about 0.2 % of the 68000's time each, plus the loop of bench/m68k. Every other
 // combination would cost code size for no speed anyone measures.
 
-// The general handler of an operation that also has hot copies: it runs rarely, so it
-// is compiled for size.
+// A handler that runs rarely, compiled for size: the general handler of an operation
+// with hot copies, or the handler of an instruction our tunes hardly use.
 template <Handler H>
 [[gnu::cold]] void General(M68k& c, uint32_t op) {
   H(c, op);

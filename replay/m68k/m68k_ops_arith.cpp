@@ -432,15 +432,15 @@ void RegisterArith(DecodeTable& t) {
   AddPatternHot<OpQuick<Alu::Sub, 2>, 2>(t, "0101 qqq1 01 mmmrrr", EA_ALTERABLE);
   AddPatternHot<OpQuick<Alu::Sub, 4>>(t, "0101 qqq1 10 mmmrrr", EA_ALTERABLE);
   // ADDX SUBX CMPM
-  AddPattern(t, "1101 xxx1 00 00myyy", Chained<OpExtended<Alu::Add, 1>>);
-  AddPattern(t, "1101 xxx1 01 00myyy", Chained<OpExtended<Alu::Add, 2>>);
-  AddPattern(t, "1101 xxx1 10 00myyy", Chained<OpExtended<Alu::Add, 4>>);
-  AddPattern(t, "1001 xxx1 00 00myyy", Chained<OpExtended<Alu::Sub, 1>>);
-  AddPattern(t, "1001 xxx1 01 00myyy", Chained<OpExtended<Alu::Sub, 2>>);
-  AddPattern(t, "1001 xxx1 10 00myyy", Chained<OpExtended<Alu::Sub, 4>>);
-  AddPattern(t, "1011 xxx1 00 001yyy", Chained<OpCmpm<1>>);
-  AddPattern(t, "1011 xxx1 01 001yyy", Chained<OpCmpm<2>>);
-  AddPattern(t, "1011 xxx1 10 001yyy", Chained<OpCmpm<4>>);
+  AddPattern(t, "1101 xxx1 00 00myyy", General<OpExtended<Alu::Add, 1>>);
+  AddPattern(t, "1101 xxx1 01 00myyy", General<OpExtended<Alu::Add, 2>>);
+  AddPattern(t, "1101 xxx1 10 00myyy", General<OpExtended<Alu::Add, 4>>);
+  AddPattern(t, "1001 xxx1 00 00myyy", General<OpExtended<Alu::Sub, 1>>);
+  AddPattern(t, "1001 xxx1 01 00myyy", General<OpExtended<Alu::Sub, 2>>);
+  AddPattern(t, "1001 xxx1 10 00myyy", General<OpExtended<Alu::Sub, 4>>);
+  AddPattern(t, "1011 xxx1 00 001yyy", General<OpCmpm<1>>);
+  AddPattern(t, "1011 xxx1 01 001yyy", General<OpCmpm<2>>);
+  AddPattern(t, "1011 xxx1 10 001yyy", General<OpCmpm<4>>);
   // NEGX CLR NEG NOT TST
   AddPatternHot<OpUnary<Unary::Negx, 1>>(t, "0100 0000 00 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Negx, 2>>(t, "0100 0000 01 mmmrrr", EA_DATA_ALT);
@@ -463,8 +463,8 @@ void RegisterArith(DecodeTable& t) {
   AddPatternHot<OpDivu>(t, "1000 ddd0 11 mmmrrr", EA_DATA);
   AddPatternHot<OpDivs>(t, "1000 ddd1 11 mmmrrr", EA_DATA);
   // Decimal
-  AddPattern(t, "1100 xxx1 0000 myyy", Chained<OpBcd<true>>);
-  AddPattern(t, "1000 xxx1 0000 myyy", Chained<OpBcd<false>>);
+  AddPattern(t, "1100 xxx1 0000 myyy", General<OpBcd<true>>);
+  AddPattern(t, "1000 xxx1 0000 myyy", General<OpBcd<false>>);
   AddPatternHot<OpNbcd>(t, "0100 1000 00 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpChk>(t, "0100 ddd1 10 mmmrrr", EA_DATA);
 }

@@ -167,13 +167,13 @@ void RegisterFlow(DecodeTable& t) {
   AddPatternHot<OpJsr>(t, "0100 1110 10 mmmrrr", EA_CONTROL);
   AddPattern(t, "0100 1110 0111 0101", Chained<OpRts>);
   AddPattern(t, "0100 1110 0111 0011", Chained<OpRte>);
-  AddPattern(t, "0100 1110 0111 0111", Chained<OpRtr>);
-  AddPattern(t, "0100 1110 0100 vvvv", Chained<OpTrap>);
-  AddPattern(t, "0100 1110 0111 0110", Chained<OpTrapv>);
-  AddPattern(t, "0100 1010 1111 1100", Chained<OpIllegal>);
-  AddPattern(t, "0100 1110 0111 0001", Chained<OpNop>);
+  AddPattern(t, "0100 1110 0111 0111", General<OpRtr>);
+  AddPattern(t, "0100 1110 0100 vvvv", General<OpTrap>);
+  AddPattern(t, "0100 1110 0111 0110", General<OpTrapv>);
+  AddPattern(t, "0100 1010 1111 1100", General<OpIllegal>);
+  AddPattern(t, "0100 1110 0111 0001", General<OpNop>);
   AddPattern(t, "0100 1110 0111 0010", Chained<OpStop>);
-  AddPattern(t, "0100 1110 0111 0000", Chained<OpReset>);
+  AddPattern(t, "0100 1110 0111 0000", General<OpReset>);
   AddPatternHot<OpTas>(t, "0100 1010 11 mmmrrr", EA_DATA_ALT);
 }
 

@@ -134,19 +134,25 @@ void OpBit(M68k& c, uint32_t op) {
   }
 }
 
+// Arithmetic and logical shifts of registers are common in players, rotates are not.
+template <Shift K, bool Left, int S>
+constexpr Handler kShiftRegister =
+    K == Shift::As || K == Shift::Ls ? Chained<OpShiftRegister<K, Left, S>>
+                                     : General<OpShiftRegister<K, Left, S>>;
+
 template <Shift K>
 void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, Chained<OpShiftRegister<K, false, 1>>);
-  AddPattern(t, rw, Chained<OpShiftRegister<K, false, 2>>);
-  AddPattern(t, rl, Chained<OpShiftRegister<K, false, 4>>);
+  AddPattern(t, rb, kShiftRegister<K, false, 1>);
+  AddPattern(t, rw, kShiftRegister<K, false, 2>);
+  AddPattern(t, rl, kShiftRegister<K, false, 4>);
   AddPatternHot<OpShiftMemory<K, false>>(t, m, EA_MEMORY_ALT);
 }
 
 template <Shift K>
 void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, Chained<OpShiftRegister<K, true, 1>>);
-  AddPattern(t, rw, Chained<OpShiftRegister<K, true, 2>>);
-  AddPattern(t, rl, Chained<OpShiftRegister<K, true, 4>>);
+  AddPattern(t, rb, kShiftRegister<K, true, 1>);
+  AddPattern(t, rw, kShiftRegister<K, true, 2>);
+  AddPattern(t, rl, kShiftRegister<K, true, 4>);
   AddPatternHot<OpShiftMemory<K, true>>(t, m, EA_MEMORY_ALT);
 }
 
