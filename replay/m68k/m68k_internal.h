@@ -107,7 +107,8 @@ void Chained(M68k& c, uint32_t op) {
 // in also get a copy compiled for their mode, listed where the operation is registered:
 // they come from a profile of the handlers run by our test tunes, a busy player and the
 // program's two tunes (each tune weighted alike), taking the most used copies down to
-// about 0.2 % of the 68000's time each, plus the loop of bench/m68k. Every other
+// about 0.2 % of the 68000's time each, plus those above 0.5 % in the busy player alone
+// (NEG.b Dn, MOVEM.l to and from (An)) and the loop of bench/m68k. Every other
 // combination would cost code size for no speed anyone measures.
 
 // A handler that runs rarely, compiled for size: the general handler of an operation

@@ -448,7 +448,7 @@ void RegisterArith(DecodeTable& t) {
   AddPatternHot<OpUnary<Unary::Clr, 1>, 5>(t, "0100 0010 00 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Clr, 2>>(t, "0100 0010 01 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Clr, 4>>(t, "0100 0010 10 mmmrrr", EA_DATA_ALT);
-  AddPatternHot<OpUnary<Unary::Neg, 1>>(t, "0100 0100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Neg, 1>, 0>(t, "0100 0100 00 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Neg, 2>>(t, "0100 0100 01 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Neg, 4>>(t, "0100 0100 10 mmmrrr", EA_DATA_ALT);
   AddPatternHot<OpUnary<Unary::Not, 1>>(t, "0100 0110 00 mmmrrr", EA_DATA_ALT);

@@ -303,9 +303,9 @@ void RegisterMove(DecodeTable& t) {
   AddPatternHot<OpMovea<4>, 5>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
   AddPattern(t, "0111 ddd0 dddd dddd", Chained<OpMoveq>);
   AddPatternHot<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
-  AddPatternHot<OpMovemToMemory<4>, 4>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternHot<OpMovemToMemory<4>, 2, 4>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
   AddPatternHot<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
-  AddPatternHot<OpMovemToRegisters<4>, 3>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPatternHot<OpMovemToRegisters<4>, 2, 3>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
   AddPattern(t, "0000 ddd1 00 001aaa", General<OpMovep<2>>);
   AddPattern(t, "0000 ddd1 01 001aaa", General<OpMovep<4>>);
   AddPattern(t, "0000 ddd1 10 001aaa", General<OpMovep<2>>);
