@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstring>
-#include <utility>
 
 #include "m68k.h"
 
@@ -103,6 +102,23 @@ void Chained(M68k& c, uint32_t op) {
   ContinueRun(c);
 }
 
+// Most instructions run through one general handler per operation (and size), which
+// decodes its addressing modes as it goes. The combinations our tunes spend their time
+// in also get a copy compiled for their mode, listed where the operation is registered:
+// they come from a profile of the handlers run by our test tunes, a busy player and the
+// program's two tunes (each tune weighted alike), taking the most used copies down to
+// about 0.2 % of the 68000's time each, plus those above 0.5 % in the busy player alone
+// (NEG.b Dn, MOVEM.l to and from (An)) and the loop of bench/m68k. Every other
+// combination would cost code size for no speed anyone measures.
+
+// A handler that runs rarely, compiled for size: the general handler of an operation
+// with hot copies, or the handler of an instruction our tunes hardly use.
+template <Handler H>
+[[gnu::cold]] void General(M68k& c, uint32_t op) {
+  H(c, op);
+  ContinueRun(c);
+}
+
 // A handler compiled for one mode field (bits 5..3) and, when DM >= 0, one destination
 // mode field (bits 8..6): the compiler is told their values, so the operand helpers'
 // mode switches fold away in each copy.
@@ -117,16 +133,12 @@ template <Handler H, int M, int DM>
 // The EA class bits of one mode field value (mode 7 covers five of them).
 constexpr unsigned ModeBits(int mode) { return mode < 7 ? 1u << mode : 0x1Fu << 7; }
 
-// AddPattern with one specialised copy of H per mode in `ea`.
+// AddPattern with the general handler for every mode in `ea`, and a copy of H compiled
+// for each of the hot mode fields M.
 template <Handler H, int... M>
-void AddPatternPerModeOf(DecodeTable& table, const char* pattern, unsigned ea,
-                         std::integer_sequence<int, M...>) {
-  ((ea & ModeBits(M) ? AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)) : void()),
-   ...);
-}
-template <Handler H>
-void AddPatternPerMode(DecodeTable& table, const char* pattern, unsigned ea) {
-  AddPatternPerModeOf<H>(table, pattern, ea, std::make_integer_sequence<int, 8>{});
+void AddPatternHot(DecodeTable& table, const char* pattern, unsigned ea) {
+  AddPattern(table, pattern, General<H>, ea);
+  (AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)), ...);
 }
 
 // A handler compiled for one condition code (bits 11..8) of Bcc, DBcc or Scc.
@@ -137,34 +149,21 @@ template <Handler H, int CC>
   ContinueRun(c);
 }
 
-// AddPattern with one specialised copy of H per condition code.
+// The same for conditions: the general handler, and a copy for each hot condition CC.
 template <Handler H, int... CC>
-void AddPatternPerConditionOf(DecodeTable& table, const char* pattern, unsigned ea,
-                              std::integer_sequence<int, CC...>) {
+void AddPatternHotConditions(DecodeTable& table, const char* pattern, unsigned ea = kNoEa) {
+  AddPattern(table, pattern, General<H>, ea);
   (AddPattern(table, pattern, ForCondition<H, CC>, ea, kNoEa, 0x0F00, uint16_t(CC << 8)), ...);
 }
-template <Handler H>
-void AddPatternPerCondition(DecodeTable& table, const char* pattern, unsigned ea = kNoEa) {
-  AddPatternPerConditionOf<H>(table, pattern, ea, std::make_integer_sequence<int, 16>{});
-}
 
-// The same for MOVE: one copy per source mode and destination mode pair.
-template <Handler H, int DM, int... M>
-void AddMovePatternFor(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2,
-                       std::integer_sequence<int, M...>) {
-  ((ea & ModeBits(M) && ea2 & ModeBits(DM)
-        ? AddPattern(table, pattern, ForModes<H, M, DM>, ea & ModeBits(M), ea2 & ModeBits(DM))
-        : void()),
+// MOVE's hot pairs of source mode field and destination mode field, as Modes(src, dst).
+constexpr int Modes(int source, int destination) { return source * 8 + destination; }
+template <Handler H, int... P>
+void AddMovePatternHot(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2) {
+  AddPattern(table, pattern, General<H>, ea, ea2);
+  (AddPattern(table, pattern, ForModes<H, P / 8, P % 8>, ea & ModeBits(P / 8),
+              ea2 & ModeBits(P % 8)),
    ...);
-}
-template <Handler H, int... DM>
-void AddMovePatternOf(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2,
-                      std::integer_sequence<int, DM...>) {
-  (AddMovePatternFor<H, DM>(table, pattern, ea, ea2, std::make_integer_sequence<int, 8>{}), ...);
-}
-template <Handler H>
-void AddMovePattern(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2) {
-  AddMovePatternOf<H>(table, pattern, ea, ea2, std::make_integer_sequence<int, 8>{});
 }
 
 void RegisterArith(DecodeTable& table);

@@ -362,110 +362,111 @@ void OpChk(M68k& c, uint32_t op) {
   }
 }
 
-// <ea>,Dn in three sizes. A byte never comes from an address register, and AND/OR
-// take no address register source at all.
-template <Alu A>
-void AddEaToDn(DecodeTable& t, const char* byte, const char* word, const char* longword) {
-  constexpr unsigned source = A == Alu::And || A == Alu::Or ? EA_DATA : EA_ALL;
-  AddPatternPerMode<OpEaToDn<A, 1>>(t, byte, EA_DATA);
-  AddPatternPerMode<OpEaToDn<A, 2>>(t, word, source);
-  AddPatternPerMode<OpEaToDn<A, 4>>(t, longword, source);
-}
-
 }  // namespace
 
 void RegisterArith(DecodeTable& t) {
-  // ADD SUB CMP AND OR: <ea>,Dn
-  AddEaToDn<Alu::Add>(t, "1101 ddd0 00 mmmrrr", "1101 ddd0 01 mmmrrr", "1101 ddd0 10 mmmrrr");
-  AddEaToDn<Alu::Sub>(t, "1001 ddd0 00 mmmrrr", "1001 ddd0 01 mmmrrr", "1001 ddd0 10 mmmrrr");
-  AddEaToDn<Alu::Cmp>(t, "1011 ddd0 00 mmmrrr", "1011 ddd0 01 mmmrrr", "1011 ddd0 10 mmmrrr");
-  AddEaToDn<Alu::And>(t, "1100 ddd0 00 mmmrrr", "1100 ddd0 01 mmmrrr", "1100 ddd0 10 mmmrrr");
-  AddEaToDn<Alu::Or>(t, "1000 ddd0 00 mmmrrr", "1000 ddd0 01 mmmrrr", "1000 ddd0 10 mmmrrr");
+  // <ea>,Dn. A byte never comes from an address register, and AND/OR take no
+  // address register source at all.
+  AddPatternHot<OpEaToDn<Alu::Add, 1>>(t, "1101 ddd0 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Add, 2>, 0, 5>(t, "1101 ddd0 01 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::Add, 4>, 0>(t, "1101 ddd0 10 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::Sub, 1>>(t, "1001 ddd0 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Sub, 2>>(t, "1001 ddd0 01 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::Sub, 4>>(t, "1001 ddd0 10 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::Cmp, 1>, 0>(t, "1011 ddd0 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Cmp, 2>, 0>(t, "1011 ddd0 01 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::Cmp, 4>>(t, "1011 ddd0 10 mmmrrr", EA_ALL);
+  AddPatternHot<OpEaToDn<Alu::And, 1>>(t, "1100 ddd0 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::And, 2>, 0>(t, "1100 ddd0 01 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::And, 4>>(t, "1100 ddd0 10 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Or, 1>>(t, "1000 ddd0 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Or, 2>>(t, "1000 ddd0 01 mmmrrr", EA_DATA);
+  AddPatternHot<OpEaToDn<Alu::Or, 4>>(t, "1000 ddd0 10 mmmrrr", EA_DATA);
   // Dn,<ea>
-  AddPatternPerMode<OpDnToEa<Alu::Add, 1>>(t, "1101 ddd1 00 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Add, 2>>(t, "1101 ddd1 01 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Add, 4>>(t, "1101 ddd1 10 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Sub, 1>>(t, "1001 ddd1 00 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Sub, 2>>(t, "1001 ddd1 01 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Sub, 4>>(t, "1001 ddd1 10 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::And, 1>>(t, "1100 ddd1 00 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::And, 2>>(t, "1100 ddd1 01 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::And, 4>>(t, "1100 ddd1 10 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Or, 1>>(t, "1000 ddd1 00 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Or, 2>>(t, "1000 ddd1 01 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Or, 4>>(t, "1000 ddd1 10 mmmrrr", EA_MEMORY_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Eor, 1>>(t, "1011 ddd1 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Eor, 2>>(t, "1011 ddd1 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpDnToEa<Alu::Eor, 4>>(t, "1011 ddd1 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpDnToEa<Alu::Add, 1>>(t, "1101 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Add, 2>>(t, "1101 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Add, 4>>(t, "1101 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Sub, 1>>(t, "1001 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Sub, 2>>(t, "1001 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Sub, 4>>(t, "1001 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::And, 1>>(t, "1100 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::And, 2>>(t, "1100 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::And, 4>>(t, "1100 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Or, 1>>(t, "1000 ddd1 00 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Or, 2>>(t, "1000 ddd1 01 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Or, 4>>(t, "1000 ddd1 10 mmmrrr", EA_MEMORY_ALT);
+  AddPatternHot<OpDnToEa<Alu::Eor, 1>>(t, "1011 ddd1 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpDnToEa<Alu::Eor, 2>, 0>(t, "1011 ddd1 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpDnToEa<Alu::Eor, 4>>(t, "1011 ddd1 10 mmmrrr", EA_DATA_ALT);
   // ADDA SUBA CMPA
-  AddPatternPerMode<OpAddress<Alu::Add, 2>>(t, "1101 aaa0 11 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpAddress<Alu::Add, 4>>(t, "1101 aaa1 11 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpAddress<Alu::Sub, 2>>(t, "1001 aaa0 11 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpAddress<Alu::Sub, 4>>(t, "1001 aaa1 11 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpAddress<Alu::Cmp, 2>>(t, "1011 aaa0 11 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpAddress<Alu::Cmp, 4>>(t, "1011 aaa1 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Add, 2>>(t, "1101 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Add, 4>>(t, "1101 aaa1 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Sub, 2>>(t, "1001 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Sub, 4>>(t, "1001 aaa1 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Cmp, 2>>(t, "1011 aaa0 11 mmmrrr", EA_ALL);
+  AddPatternHot<OpAddress<Alu::Cmp, 4>>(t, "1011 aaa1 11 mmmrrr", EA_ALL);
   // Immediate forms
-  AddPatternPerMode<OpImmediate<Alu::Add, 1>>(t, "0000 0110 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Add, 2>>(t, "0000 0110 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Add, 4>>(t, "0000 0110 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Sub, 1>>(t, "0000 0100 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Sub, 2>>(t, "0000 0100 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Sub, 4>>(t, "0000 0100 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Cmp, 1>>(t, "0000 1100 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Cmp, 2>>(t, "0000 1100 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Cmp, 4>>(t, "0000 1100 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::And, 1>>(t, "0000 0010 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::And, 2>>(t, "0000 0010 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::And, 4>>(t, "0000 0010 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Or, 1>>(t, "0000 0000 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Or, 2>>(t, "0000 0000 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Or, 4>>(t, "0000 0000 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Eor, 1>>(t, "0000 1010 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Eor, 2>>(t, "0000 1010 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpImmediate<Alu::Eor, 4>>(t, "0000 1010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Add, 1>>(t, "0000 0110 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Add, 2>>(t, "0000 0110 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Add, 4>>(t, "0000 0110 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Sub, 1>>(t, "0000 0100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Sub, 2>>(t, "0000 0100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Sub, 4>>(t, "0000 0100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Cmp, 1>, 0, 6>(t, "0000 1100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Cmp, 2>, 0>(t, "0000 1100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Cmp, 4>>(t, "0000 1100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::And, 1>>(t, "0000 0010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::And, 2>, 0>(t, "0000 0010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::And, 4>>(t, "0000 0010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Or, 1>>(t, "0000 0000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Or, 2>>(t, "0000 0000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Or, 4>>(t, "0000 0000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Eor, 1>, 7>(t, "0000 1010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Eor, 2>>(t, "0000 1010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpImmediate<Alu::Eor, 4>>(t, "0000 1010 10 mmmrrr", EA_DATA_ALT);
   // ADDQ SUBQ (no byte access to address registers)
-  AddPatternPerMode<OpQuick<Alu::Add, 1>>(t, "0101 qqq0 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpQuick<Alu::Add, 2>>(t, "0101 qqq0 01 mmmrrr", EA_ALTERABLE);
-  AddPatternPerMode<OpQuick<Alu::Add, 4>>(t, "0101 qqq0 10 mmmrrr", EA_ALTERABLE);
-  AddPatternPerMode<OpQuick<Alu::Sub, 1>>(t, "0101 qqq1 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpQuick<Alu::Sub, 2>>(t, "0101 qqq1 01 mmmrrr", EA_ALTERABLE);
-  AddPatternPerMode<OpQuick<Alu::Sub, 4>>(t, "0101 qqq1 10 mmmrrr", EA_ALTERABLE);
+  AddPatternHot<OpQuick<Alu::Add, 1>, 0>(t, "0101 qqq0 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpQuick<Alu::Add, 2>, 0, 5>(t, "0101 qqq0 01 mmmrrr", EA_ALTERABLE);
+  AddPatternHot<OpQuick<Alu::Add, 4>, 7>(t, "0101 qqq0 10 mmmrrr", EA_ALTERABLE);
+  AddPatternHot<OpQuick<Alu::Sub, 1>>(t, "0101 qqq1 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpQuick<Alu::Sub, 2>, 2>(t, "0101 qqq1 01 mmmrrr", EA_ALTERABLE);
+  AddPatternHot<OpQuick<Alu::Sub, 4>>(t, "0101 qqq1 10 mmmrrr", EA_ALTERABLE);
   // ADDX SUBX CMPM
-  AddPattern(t, "1101 xxx1 00 00myyy", Chained<OpExtended<Alu::Add, 1>>);
-  AddPattern(t, "1101 xxx1 01 00myyy", Chained<OpExtended<Alu::Add, 2>>);
-  AddPattern(t, "1101 xxx1 10 00myyy", Chained<OpExtended<Alu::Add, 4>>);
-  AddPattern(t, "1001 xxx1 00 00myyy", Chained<OpExtended<Alu::Sub, 1>>);
-  AddPattern(t, "1001 xxx1 01 00myyy", Chained<OpExtended<Alu::Sub, 2>>);
-  AddPattern(t, "1001 xxx1 10 00myyy", Chained<OpExtended<Alu::Sub, 4>>);
-  AddPattern(t, "1011 xxx1 00 001yyy", Chained<OpCmpm<1>>);
-  AddPattern(t, "1011 xxx1 01 001yyy", Chained<OpCmpm<2>>);
-  AddPattern(t, "1011 xxx1 10 001yyy", Chained<OpCmpm<4>>);
+  AddPattern(t, "1101 xxx1 00 00myyy", General<OpExtended<Alu::Add, 1>>);
+  AddPattern(t, "1101 xxx1 01 00myyy", General<OpExtended<Alu::Add, 2>>);
+  AddPattern(t, "1101 xxx1 10 00myyy", General<OpExtended<Alu::Add, 4>>);
+  AddPattern(t, "1001 xxx1 00 00myyy", General<OpExtended<Alu::Sub, 1>>);
+  AddPattern(t, "1001 xxx1 01 00myyy", General<OpExtended<Alu::Sub, 2>>);
+  AddPattern(t, "1001 xxx1 10 00myyy", General<OpExtended<Alu::Sub, 4>>);
+  AddPattern(t, "1011 xxx1 00 001yyy", General<OpCmpm<1>>);
+  AddPattern(t, "1011 xxx1 01 001yyy", General<OpCmpm<2>>);
+  AddPattern(t, "1011 xxx1 10 001yyy", General<OpCmpm<4>>);
   // NEGX CLR NEG NOT TST
-  AddPatternPerMode<OpUnary<Unary::Negx, 1>>(t, "0100 0000 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Negx, 2>>(t, "0100 0000 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Negx, 4>>(t, "0100 0000 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Clr, 1>>(t, "0100 0010 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Clr, 2>>(t, "0100 0010 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Clr, 4>>(t, "0100 0010 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Neg, 1>>(t, "0100 0100 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Neg, 2>>(t, "0100 0100 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Neg, 4>>(t, "0100 0100 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Not, 1>>(t, "0100 0110 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Not, 2>>(t, "0100 0110 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpUnary<Unary::Not, 4>>(t, "0100 0110 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpTst<1>>(t, "0100 1010 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpTst<2>>(t, "0100 1010 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpTst<4>>(t, "0100 1010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Negx, 1>>(t, "0100 0000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Negx, 2>>(t, "0100 0000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Negx, 4>>(t, "0100 0000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Clr, 1>, 5>(t, "0100 0010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Clr, 2>>(t, "0100 0010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Clr, 4>>(t, "0100 0010 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Neg, 1>, 0>(t, "0100 0100 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Neg, 2>>(t, "0100 0100 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Neg, 4>>(t, "0100 0100 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Not, 1>>(t, "0100 0110 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Not, 2>>(t, "0100 0110 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpUnary<Unary::Not, 4>>(t, "0100 0110 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpTst<1>, 5>(t, "0100 1010 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpTst<2>>(t, "0100 1010 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpTst<4>>(t, "0100 1010 10 mmmrrr", EA_DATA_ALT);
   // Multiply, divide
-  AddPatternPerMode<OpMul<false>>(t, "1100 ddd0 11 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpMul<true>>(t, "1100 ddd1 11 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpDivu>(t, "1000 ddd0 11 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpDivs>(t, "1000 ddd1 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpMul<false>>(t, "1100 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpMul<true>>(t, "1100 ddd1 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpDivu>(t, "1000 ddd0 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpDivs>(t, "1000 ddd1 11 mmmrrr", EA_DATA);
   // Decimal
-  AddPattern(t, "1100 xxx1 0000 myyy", Chained<OpBcd<true>>);
-  AddPattern(t, "1000 xxx1 0000 myyy", Chained<OpBcd<false>>);
-  AddPatternPerMode<OpNbcd>(t, "0100 1000 00 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpChk>(t, "0100 ddd1 10 mmmrrr", EA_DATA);
+  AddPattern(t, "1100 xxx1 0000 myyy", General<OpBcd<true>>);
+  AddPattern(t, "1000 xxx1 0000 myyy", General<OpBcd<false>>);
+  AddPatternHot<OpNbcd>(t, "0100 1000 00 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpChk>(t, "0100 ddd1 10 mmmrrr", EA_DATA);
 }
 
 }  // namespace m68k

@@ -159,22 +159,22 @@ void OpTas(M68k& c, uint32_t op) {
 }  // namespace
 
 void RegisterFlow(DecodeTable& t) {
-  AddPatternPerCondition<OpBcc>(t, "0110 cccc dddd dddd");
+  AddPatternHotConditions<OpBcc, 0, 3, 4, 6, 7, 10, 12, 15>(t, "0110 cccc dddd dddd");
   AddPattern(t, "0110 0001 dddd dddd", Chained<OpBsr>);
-  AddPatternPerCondition<OpDbcc>(t, "0101 cccc 1100 1rrr");
-  AddPatternPerCondition<OpScc>(t, "0101 cccc 11 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpJmp>(t, "0100 1110 11 mmmrrr", EA_CONTROL);
-  AddPatternPerMode<OpJsr>(t, "0100 1110 10 mmmrrr", EA_CONTROL);
+  AddPatternHotConditions<OpDbcc, 1>(t, "0101 cccc 1100 1rrr");
+  AddPatternHotConditions<OpScc>(t, "0101 cccc 11 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpJmp>(t, "0100 1110 11 mmmrrr", EA_CONTROL);
+  AddPatternHot<OpJsr>(t, "0100 1110 10 mmmrrr", EA_CONTROL);
   AddPattern(t, "0100 1110 0111 0101", Chained<OpRts>);
   AddPattern(t, "0100 1110 0111 0011", Chained<OpRte>);
-  AddPattern(t, "0100 1110 0111 0111", Chained<OpRtr>);
-  AddPattern(t, "0100 1110 0100 vvvv", Chained<OpTrap>);
-  AddPattern(t, "0100 1110 0111 0110", Chained<OpTrapv>);
-  AddPattern(t, "0100 1010 1111 1100", Chained<OpIllegal>);
-  AddPattern(t, "0100 1110 0111 0001", Chained<OpNop>);
+  AddPattern(t, "0100 1110 0111 0111", General<OpRtr>);
+  AddPattern(t, "0100 1110 0100 vvvv", General<OpTrap>);
+  AddPattern(t, "0100 1110 0111 0110", General<OpTrapv>);
+  AddPattern(t, "0100 1010 1111 1100", General<OpIllegal>);
+  AddPattern(t, "0100 1110 0111 0001", General<OpNop>);
   AddPattern(t, "0100 1110 0111 0010", Chained<OpStop>);
-  AddPattern(t, "0100 1110 0111 0000", Chained<OpReset>);
-  AddPatternPerMode<OpTas>(t, "0100 1010 11 mmmrrr", EA_DATA_ALT);
+  AddPattern(t, "0100 1110 0111 0000", General<OpReset>);
+  AddPatternHot<OpTas>(t, "0100 1010 11 mmmrrr", EA_DATA_ALT);
 }
 
 }  // namespace m68k

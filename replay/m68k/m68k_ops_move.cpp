@@ -22,24 +22,38 @@ constexpr int kPeaCycles[7] = {12, 16, 20, 16, 20, 16, 20};
 int ControlIndex(int mode, int reg) { return kControlIndex[mode < 7 ? mode : 7 + reg]; }
 
 // Flags of MOVE.l when its write faults: the microcode has only got part of the way.
-// The ALU tests a long as two words, the low word first; the high word's step only
-// keeps Z set (Z of a long is Z of both words). A memory source leaves flags of its
-// low word; the destination's address calculation then brings them up to date, except
-// for (An) and (An)+, where the write comes first.
-void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg) {
-  bool complete = dest_mode == 4 || (dest_mode == 7 && dest_reg <= 1);
+// The ALU tests a long as two word steps: the low-word step sets N and Z from the low
+// word and clears V and C; the high-word step sets N from its word's sign, only keeps Z
+// set if that word is zero, and leaves V and C alone. Both together give the long's
+// flags. Which steps have run when the write starts depends on the path:
+//   register or immediate source to (An) or (An)+: neither, the flags are as they were;
+//   memory source to (An) or (An)+: the low-word step, which ends the source read;
+//   register or immediate source to d16(An) or d8(An,Xn): the high-word step only;
+//   memory source to an absolute long address: the low-word step, then the high-word
+//     step in the cycle that carries the address's high word from the prefetch register
+//     to the address unit over the data bus, so that word is what it tests;
+//   every other path: both steps, on the value.
+void LowWordStep(M68k& c, uint32_t v) { SetLogicFlags<2>(c, v); }
+void HighWordStep(M68k& c, uint16_t word) {
+  uint16_t sr = uint16_t(GetSr(c) & ~M68K_N);
+  if (word & 0x8000) sr |= M68K_N;
+  if (word) sr &= uint16_t(~M68K_Z);
+  SetCcr(c, sr);
+}
+
+void MoveLongFaultFlags(M68k& c, uint32_t v, bool memory_source, int dest_mode, int dest_reg,
+                        uint32_t address) {
   if (dest_mode == 2 || dest_mode == 3) {
-    if (memory_source) SetLogicFlags<2>(c, v);
-  } else if (complete || memory_source) {
-    SetLogicFlags<4>(c, v);
+    if (memory_source) LowWordStep(c, v);
+  } else if (dest_mode == 5 || dest_mode == 6) {
+    if (memory_source) LowWordStep(c, v);
+    HighWordStep(c, uint16_t(v >> 16));
+  } else if (dest_mode == 7 && dest_reg == 1 && memory_source) {
+    LowWordStep(c, v);
+    HighWordStep(c, uint16_t(address >> 16));
   } else {
-    // d16(An) and d8(An,Xn) after a register source: only the high word's step has run,
-    // so N is bit 31 and a zero high word leaves Z as the previous instruction set it.
-    uint16_t high = uint16_t(v >> 16);
-    uint16_t sr = uint16_t(GetSr(c) & ~M68K_N);
-    if (high & 0x8000) sr |= M68K_N;
-    if (high) sr &= uint16_t(~M68K_Z);
-    SetCcr(c, sr);
+    LowWordStep(c, v);
+    HighWordStep(c, uint16_t(v >> 16));
   }
 }
 
@@ -78,7 +92,7 @@ void OpMove(M68k& c, uint32_t op) {
     c.fault_cycles = -4;
   }
   if (S == 4 && (address & 1)) {
-    MoveLongFaultFlags(c, v, memory_source, dm, dr);
+    MoveLongFaultFlags(c, v, memory_source, dm, dr, address);
     RaiseAddressFault(c, dm == 4 ? address + 2 : address, false, false);
   }
   SetLogicFlags<S>(c, v);
@@ -276,41 +290,47 @@ void OpLogicToSr(M68k& c, uint32_t) {
 }  // namespace
 
 void RegisterMove(DecodeTable& t) {
-  AddMovePattern<OpMove<1>>(t, "0001 rrrm mm mmmrrr", EA_DATA, EA_DATA_ALT);
-  AddMovePattern<OpMove<2>>(t, "0011 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
-  AddMovePattern<OpMove<4>>(t, "0010 rrrm mm mmmrrr", EA_ALL, EA_DATA_ALT);
-  AddPatternPerMode<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
-  AddPatternPerMode<OpMovea<4>>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
+  AddMovePatternHot<OpMove<1>, Modes(3, 5), Modes(7, 7), Modes(6, 0), Modes(5, 0), Modes(0, 2),
+                    Modes(5, 3), Modes(0, 5), Modes(0, 7), Modes(5, 5), Modes(0, 6), Modes(3, 7),
+                    Modes(6, 7), Modes(3, 0), Modes(0, 3), Modes(7, 5)>(t, "0001 rrrm mm mmmrrr",
+                                                                        EA_DATA, EA_DATA_ALT);
+  AddMovePatternHot<OpMove<2>, Modes(5, 0), Modes(0, 5), Modes(6, 0), Modes(0, 0), Modes(7, 0),
+                    Modes(2, 0), Modes(0, 7), Modes(0, 3)>(t, "0011 rrrm mm mmmrrr", EA_ALL,
+                                                           EA_DATA_ALT);
+  AddMovePatternHot<OpMove<4>, Modes(7, 7), Modes(1, 5), Modes(3, 0)>(t, "0010 rrrm mm mmmrrr",
+                                                                      EA_ALL, EA_DATA_ALT);
+  AddPatternHot<OpMovea<2>>(t, "0011 aaa0 01 mmmrrr", EA_ALL);
+  AddPatternHot<OpMovea<4>, 5>(t, "0010 aaa0 01 mmmrrr", EA_ALL);
   AddPattern(t, "0111 ddd0 dddd dddd", Chained<OpMoveq>);
-  AddPatternPerMode<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
-  AddPatternPerMode<OpMovemToMemory<4>>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
-  AddPatternPerMode<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
-  AddPatternPerMode<OpMovemToRegisters<4>>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
-  AddPattern(t, "0000 ddd1 00 001aaa", Chained<OpMovep<2>>);
-  AddPattern(t, "0000 ddd1 01 001aaa", Chained<OpMovep<4>>);
-  AddPattern(t, "0000 ddd1 10 001aaa", Chained<OpMovep<2>>);
-  AddPattern(t, "0000 ddd1 11 001aaa", Chained<OpMovep<4>>);
-  AddPatternPerMode<OpLea>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
-  AddPatternPerMode<OpPea>(t, "0100 1000 01 mmmrrr", EA_CONTROL);
-  AddPattern(t, "1100 xxx1 0100 0yyy", Chained<OpExgDd>);
-  AddPattern(t, "1100 xxx1 0100 1yyy", Chained<OpExgAa>);
-  AddPattern(t, "1100 xxx1 1000 1yyy", Chained<OpExgDa>);
+  AddPatternHot<OpMovemToMemory<2>>(t, "0100 1000 10 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternHot<OpMovemToMemory<4>, 2, 4>(t, "0100 1000 11 mmmrrr", EA_CONTROL_ALT | EA_PREDEC);
+  AddPatternHot<OpMovemToRegisters<2>>(t, "0100 1100 10 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPatternHot<OpMovemToRegisters<4>, 2, 3>(t, "0100 1100 11 mmmrrr", EA_CONTROL | EA_POSTINC);
+  AddPattern(t, "0000 ddd1 00 001aaa", General<OpMovep<2>>);
+  AddPattern(t, "0000 ddd1 01 001aaa", General<OpMovep<4>>);
+  AddPattern(t, "0000 ddd1 10 001aaa", General<OpMovep<2>>);
+  AddPattern(t, "0000 ddd1 11 001aaa", General<OpMovep<4>>);
+  AddPatternHot<OpLea, 5, 6, 7>(t, "0100 aaa1 11 mmmrrr", EA_CONTROL);
+  AddPatternHot<OpPea>(t, "0100 1000 01 mmmrrr", EA_CONTROL);
+  AddPattern(t, "1100 xxx1 0100 0yyy", General<OpExgDd>);
+  AddPattern(t, "1100 xxx1 0100 1yyy", General<OpExgAa>);
+  AddPattern(t, "1100 xxx1 1000 1yyy", General<OpExgDa>);
   AddPattern(t, "0100 1000 0100 0rrr", Chained<OpSwap>);
   AddPattern(t, "0100 1000 1000 0rrr", Chained<OpExtW>);
-  AddPattern(t, "0100 1000 1100 0rrr", Chained<OpExtL>);
-  AddPattern(t, "0100 1110 0101 0rrr", Chained<OpLink>);
-  AddPattern(t, "0100 1110 0101 1rrr", Chained<OpUnlk>);
-  AddPattern(t, "0100 1110 0110 0rrr", Chained<OpMoveToUsp>);
-  AddPattern(t, "0100 1110 0110 1rrr", Chained<OpMoveFromUsp>);
-  AddPatternPerMode<OpMoveFromSr>(t, "0100 0000 11 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpMoveToCcr>(t, "0100 0100 11 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpMoveToSr>(t, "0100 0110 11 mmmrrr", EA_DATA);
-  AddPattern(t, "0000 0010 0011 1100", Chained<OpLogicToCcr<Logic::And>>);
-  AddPattern(t, "0000 0000 0011 1100", Chained<OpLogicToCcr<Logic::Or>>);
-  AddPattern(t, "0000 1010 0011 1100", Chained<OpLogicToCcr<Logic::Eor>>);
-  AddPattern(t, "0000 0010 0111 1100", Chained<OpLogicToSr<Logic::And>>);
-  AddPattern(t, "0000 0000 0111 1100", Chained<OpLogicToSr<Logic::Or>>);
-  AddPattern(t, "0000 1010 0111 1100", Chained<OpLogicToSr<Logic::Eor>>);
+  AddPattern(t, "0100 1000 1100 0rrr", General<OpExtL>);
+  AddPattern(t, "0100 1110 0101 0rrr", General<OpLink>);
+  AddPattern(t, "0100 1110 0101 1rrr", General<OpUnlk>);
+  AddPattern(t, "0100 1110 0110 0rrr", General<OpMoveToUsp>);
+  AddPattern(t, "0100 1110 0110 1rrr", General<OpMoveFromUsp>);
+  AddPatternHot<OpMoveFromSr>(t, "0100 0000 11 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpMoveToCcr>(t, "0100 0100 11 mmmrrr", EA_DATA);
+  AddPatternHot<OpMoveToSr>(t, "0100 0110 11 mmmrrr", EA_DATA);
+  AddPattern(t, "0000 0010 0011 1100", General<OpLogicToCcr<Logic::And>>);
+  AddPattern(t, "0000 0000 0011 1100", General<OpLogicToCcr<Logic::Or>>);
+  AddPattern(t, "0000 1010 0011 1100", General<OpLogicToCcr<Logic::Eor>>);
+  AddPattern(t, "0000 0010 0111 1100", General<OpLogicToSr<Logic::And>>);
+  AddPattern(t, "0000 0000 0111 1100", General<OpLogicToSr<Logic::Or>>);
+  AddPattern(t, "0000 1010 0111 1100", General<OpLogicToSr<Logic::Eor>>);
 }
 
 }  // namespace m68k

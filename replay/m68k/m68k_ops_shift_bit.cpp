@@ -134,20 +134,26 @@ void OpBit(M68k& c, uint32_t op) {
   }
 }
 
+// Arithmetic and logical shifts of registers are common in players, rotates are not.
+template <Shift K, bool Left, int S>
+constexpr Handler kShiftRegister =
+    K == Shift::As || K == Shift::Ls ? Chained<OpShiftRegister<K, Left, S>>
+                                     : General<OpShiftRegister<K, Left, S>>;
+
 template <Shift K>
 void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, Chained<OpShiftRegister<K, false, 1>>);
-  AddPattern(t, rw, Chained<OpShiftRegister<K, false, 2>>);
-  AddPattern(t, rl, Chained<OpShiftRegister<K, false, 4>>);
-  AddPatternPerMode<OpShiftMemory<K, false>>(t, m, EA_MEMORY_ALT);
+  AddPattern(t, rb, kShiftRegister<K, false, 1>);
+  AddPattern(t, rw, kShiftRegister<K, false, 2>);
+  AddPattern(t, rl, kShiftRegister<K, false, 4>);
+  AddPatternHot<OpShiftMemory<K, false>>(t, m, EA_MEMORY_ALT);
 }
 
 template <Shift K>
 void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, Chained<OpShiftRegister<K, true, 1>>);
-  AddPattern(t, rw, Chained<OpShiftRegister<K, true, 2>>);
-  AddPattern(t, rl, Chained<OpShiftRegister<K, true, 4>>);
-  AddPatternPerMode<OpShiftMemory<K, true>>(t, m, EA_MEMORY_ALT);
+  AddPattern(t, rb, kShiftRegister<K, true, 1>);
+  AddPattern(t, rw, kShiftRegister<K, true, 2>);
+  AddPattern(t, rl, kShiftRegister<K, true, 4>);
+  AddPatternHot<OpShiftMemory<K, true>>(t, m, EA_MEMORY_ALT);
 }
 
 }  // namespace
@@ -171,14 +177,14 @@ void RegisterShiftBit(DecodeTable& t) {
   AddShiftsLeft<Shift::Ro>(t, "1110 ccc1 00i1 1rrr", "1110 ccc1 01i1 1rrr", "1110 ccc1 10i1 1rrr",
                            "1110 0111 11 mmmrrr");
 
-  AddPatternPerMode<OpBit<Bit::Tst, false>>(t, "0000 ddd1 00 mmmrrr", EA_DATA);
-  AddPatternPerMode<OpBit<Bit::Chg, false>>(t, "0000 ddd1 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpBit<Bit::Clr, false>>(t, "0000 ddd1 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpBit<Bit::Set, false>>(t, "0000 ddd1 11 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpBit<Bit::Tst, true>>(t, "0000 1000 00 mmmrrr", EA_DATA & ~EA_IMM);
-  AddPatternPerMode<OpBit<Bit::Chg, true>>(t, "0000 1000 01 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpBit<Bit::Clr, true>>(t, "0000 1000 10 mmmrrr", EA_DATA_ALT);
-  AddPatternPerMode<OpBit<Bit::Set, true>>(t, "0000 1000 11 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Tst, false>>(t, "0000 ddd1 00 mmmrrr", EA_DATA);
+  AddPatternHot<OpBit<Bit::Chg, false>>(t, "0000 ddd1 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Clr, false>, 0>(t, "0000 ddd1 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Set, false>>(t, "0000 ddd1 11 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Tst, true>, 5>(t, "0000 1000 00 mmmrrr", EA_DATA & ~EA_IMM);
+  AddPatternHot<OpBit<Bit::Chg, true>>(t, "0000 1000 01 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Clr, true>, 7>(t, "0000 1000 10 mmmrrr", EA_DATA_ALT);
+  AddPatternHot<OpBit<Bit::Set, true>>(t, "0000 1000 11 mmmrrr", EA_DATA_ALT);
 }
 
 }  // namespace m68k

@@ -187,39 +187,126 @@ TEST(AddressError, StacksTheLongFrame) {
 }
 
 // MOVE.l to an odd address: the stacked SR holds the flags as far as the 68000 had set
-// them when the write faulted. The ALU tests the low word, then the high word, which
-// can only clear Z; a register source reaches d16(An) and d8(An,Xn) after the high
-// word's step alone, (An) before any step, and a memory source reaches (An) after the
-// low word's step.
+// them when the write faulted. The ALU tests a long in two word steps, the low word's
+// (N, Z, V and C cleared) and the high word's (N, and Z kept only for a zero word);
+// which have run depends on the path (see MoveLongFaultFlags). After a memory source
+// the step before an absolute long write tests the address's high word, not the data's.
 TEST(AddressError, MoveLongStacksTheFlagsSetBeforeTheFaultingWrite) {
   struct Case {
     const char* what;
     std::initializer_list<uint16_t> code;
-    uint32_t d0;
+    uint32_t d0, a0, source;  // source: the long at $3000, where a1 points
     uint16_t ccr_before, ccr_stacked;
+    uint32_t fault_address;
   };
   const uint16_t kN = M68K_N, kZ = M68K_Z, kV = M68K_V, kC = M68K_C;
   const Case cases[] = {
-      {"d0,1(a0): zero high word, Z stays clear", {0x2140, 0x0001}, 0x00001234, kV | kC, kV | kC},
-      {"d0,1(a0): zero high word, Z stays set", {0x2140, 0x0001}, 0x00001234, kZ, kZ},
-      {"d0,1(a0): negative high word", {0x2140, 0x0001}, 0x80001234, kZ | kC, kN | kC},
-      {"d0,1(a0,d1.w): a zero long leaves Z clear", {0x2180, 0x1001}, 0, 0, 0},
-      {"(a1),(a0): flags of the low word", {0x2091}, 0, kN | kV | kC, kZ},
-      {"d0,(a0): flags untouched", {0x2080}, 0, kN | kV, kN | kV},
-      {"d0,$2001.w: flags of the whole long", {0x21C0, 0x2001}, 0, kN | kV | kC, kZ},
+      {"d0,1(a0): zero high word, Z stays clear",
+       {0x2140, 0x0001},
+       0x00001234,
+       0x2000,
+       0,
+       kV | kC,
+       kV | kC,
+       0x2001},
+      {"d0,1(a0): zero high word, Z stays set",
+       {0x2140, 0x0001},
+       0x00001234,
+       0x2000,
+       0,
+       kZ,
+       kZ,
+       0x2001},
+      {"d0,1(a0): negative high word",
+       {0x2140, 0x0001},
+       0x80001234,
+       0x2000,
+       0,
+       kZ | kC,
+       kN | kC,
+       0x2001},
+      {"d0,1(a0,d1.w): a zero long leaves Z clear", {0x2180, 0x1001}, 0, 0x2000, 0, 0, 0, 0x2001},
+      {"#$80000000,1(a0): the high word's step alone",
+       {0x217C, 0x8000, 0x0000, 0x0001},
+       0,
+       0x2000,
+       0,
+       kZ | kV,
+       kN | kV,
+       0x2001},
+      {"(a1),(a0): flags of the low word",
+       {0x2091},
+       0,
+       0x2001,
+       0x12340000,
+       kN | kV | kC,
+       kZ,
+       0x2001},
+      {"(a1)+,(a0)+: flags of the low word", {0x20D9}, 0, 0x2001, 0x00008000, kZ, kN, 0x2001},
+      {"d0,(a0): flags untouched", {0x2080}, 0, 0x2001, 0, kN | kV, kN | kV, 0x2001},
+      {"#0,(a0): flags untouched",
+       {0x20BC, 0x0000, 0x0000},
+       0,
+       0x2001,
+       0,
+       kN | kC,
+       kN | kC,
+       0x2001},
+      {"d0,$2001.w: flags of the whole long", {0x21C0, 0x2001}, 0, 0, 0, kN | kV | kC, kZ, 0x2001},
+      {"(a1),1(a0): flags of the whole long",
+       {0x2151, 0x0001},
+       0,
+       0x2000,
+       0x80000000,
+       kZ | kV | kC,
+       kN,
+       0x2001},
+      {"(a1),-(a0): flags of the whole long", {0x2111}, 0, 0x2005, 0x00010000, kZ | kV, 0, 0x2003},
+      {"d0,$80012001: flags of the whole long",
+       {0x23C0, 0x8001, 0x2001},
+       0,
+       0,
+       0,
+       kV,
+       kZ,
+       0x80012001},
+      {"(a1)+,$80012001: a zero long, negative address high word",
+       {0x23D9, 0x8001, 0x2001},
+       0,
+       0,
+       0,
+       kZ | kV | kC,
+       kN,
+       0x80012001},
+      {"(a1)+,$00002001: a zero long, zero address high word",
+       {0x23D9, 0x0000, 0x2001},
+       0,
+       0,
+       0,
+       kN | kV,
+       kZ,
+       0x2001},
+      {"(a1),$00012001: a negative long, positive address high word",
+       {0x23D1, 0x0001, 0x2001},
+       0,
+       0,
+       0x80000000,
+       kN | kC,
+       0,
+       0x12001},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     TestMachine m;
     m.boot(t.code, uint16_t(0x2700 | t.ccr_before));
-    m.poke32(0x3000, 0x12340000);  // the memory source
+    m.poke32(0x3000, t.source);
     m.cpu.d[0] = t.d0;
     m.cpu.d[1] = 0;
-    m.cpu.a[0] = t.code.size() == 1 ? 0x2001 : 0x2000;
+    m.cpu.a[0] = t.a0;
     m.cpu.a[1] = 0x3000;
     M68kStep(m.cpu);
     ASSERT_EQ(m.cpu.pc, TestMachine::handler(M68K_VEC_ADDRESS_ERROR));
-    EXPECT_EQ(m.peek32(m.cpu.a[7] + 2) & 0xFFFFFF, 0x2001u) << "the faulting address";
+    EXPECT_EQ(m.peek32(m.cpu.a[7] + 2), t.fault_address) << "the faulting address";
     EXPECT_EQ(m.peek16(m.cpu.a[7] + 8), 0x2700 | t.ccr_stacked);
   }
 }

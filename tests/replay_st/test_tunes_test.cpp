@@ -263,6 +263,22 @@ TEST(TestTunes, MicrowireCommandsSetVolumesToneAndMix) {
   }
 }
 
+// The busy tune, which the whole-replay benchmark uses as a measure of real 68000 work,
+// keeps PLAY running for about 70 % of each frame: the share of samples rendered while
+// the call is still running.
+TEST(TestTunes, BusyTuneSpendsMostOfEachFrameInPlay) {
+  auto p = Start("busy", 1);
+  size_t running = 0;
+  const size_t total = size_t(2 * kRate);
+  float sample;
+  for (size_t i = 0; i < total; ++i) {
+    SndhRender(*p, &sample, 1);
+    if (p->st.call == StCallState::Running) ++running;
+  }
+  EXPECT_EQ(p->status, SndhStatus::Playing);
+  EXPECT_NEAR(double(running) / double(total), 0.70, 0.05);
+}
+
 }  // namespace
 
 }  // namespace sndh
