@@ -164,6 +164,19 @@ check "the demo tune unpacks, packs and unpacks the same" cmp -s demo.sndh demo2
 check "a packed tune plays like the plain one" equal \
   "$("$sndh" info --json tone.ice | jq -c '.[0] | [.format, .title]')" '["ice","Tone"]'
 
+# render --start: the file begins that far into the sub-tune, sample for sample what a
+# render from the start has there (the library seeks by rendering forward silently).
+for format in "" "--stereo --float"; do
+  "$sndh" render "$tunes/levels.sndh" --length 4 $format -o full.wav >/dev/null
+  "$sndh" render "$tunes/levels.sndh" --length 4 --start 1.5 $format -o late.wav >/dev/null
+  check "render --start 1.5 ${format:-(16-bit mono)}: 2.5 s left" near "$(soxi -D late.wav)" 2.5 0.001
+  data=$(($(soxi -s late.wav) * $(soxi -c late.wav) * $(soxi -b late.wav) / 8))
+  check "render --start 1.5 ${format:-(16-bit mono)}: the samples of 1.5 s on" \
+    cmp -s <(tail -c "$data" full.wav) <(tail -c "$data" late.wav)
+done
+check "render --start off a whole millisecond is refused" \
+  bash -c "! '$sndh' render '$tunes/levels.sndh' --length 4 --start 0.0001 --rate 8000 -o odd.wav 2>/dev/null"
+
 # Errors: exit code|what stderr says|command.
 head -c 100 "$music/demo_music.ice" >truncated.ice
 echo "plain text, no tune" >text.txt

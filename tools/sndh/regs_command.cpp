@@ -26,36 +26,35 @@ struct Run {
   int subtune = 0;
   PlayLength length;
   std::vector<RegisterWrite> writes;
-  StClocks clocks = StClocksOf(kStDefaultModel);  // of the machine the tune ran on
+  double cpu_hz = 0;  // the clocks of the machine the tune ran on
+  uint32_t ym_hz = 0;
   int result = kExitOk;
 };
 
 // Plays the sub-tune for its length (no fade: registers do not fade), EXIT included,
 // and keeps every register write.
-Run PlayAndRecord(const TuneFile& tune, const RegsOptions& options) {
+Run PlayAndRecord(const TuneFile& file, const RegsOptions& options) {
   Run run;
-  run.subtune = ChooseSubtune(tune.info, options.subtune);
+  run.subtune = ChooseSubtune(file.tags.get(), options.subtune);
   if (!run.subtune) {
-    run.result = Complain(options.file,
-                          "no sub-tune " + std::to_string(options.subtune) + " (the file has " +
-                              std::to_string(tune.info.subtunes) + ")",
-                          kExitUsage);
+    run.result = ComplainNoSubtune(file, options.subtune);
     return run;
   }
-  run.length = TuneLength(tune.info, run.subtune, options.length, 0.0);
-  ReplaySession session;
-  SessionWatchYm(session, Record, &run.writes);
-  SessionSetMachine(session, options.machine);
-  SessionOpen(session, tune.bytes.data(), tune.bytes.size(), run.subtune, 44100);
+  TunePtr tune = OpenTune(file, 44100);
+  run.length = TuneLength(tune.get(), run.subtune, options.length, 0.0);
+  SndhTuneSetLoops(tune.get(), 0, 0);
+  SndhTuneSetRegisterHook(tune.get(), Record, &run.writes);
+  SndhTuneSetMachine(tune.get(), options.machine);
+  SndhResult result = SndhTuneStart(tune.get(), run.subtune);
   std::vector<float> frames(2 * 4410);
-  for (size_t left = size_t(run.length.seconds * 44100 + 0.5); left > 0;) {
+  for (size_t left = size_t(run.length.seconds * 44100 + 0.5); left > 0 && result == kSndhOk;) {
     size_t n = std::min<size_t>(left, 4410);
-    SessionRender(session, frames.data(), n);
+    result = SndhTuneRender(tune.get(), frames.data(), n);
     left -= n;
   }
-  run.result = ComplainAboutSession(tune.path, session);
-  run.clocks = SessionClocks(session);
-  SessionStop(session);
+  run.result = ComplainAboutTune(file.path, tune.get(), result);
+  SndhTuneClocks(tune.get(), &run.cpu_hz, &run.ym_hz);
+  SndhTuneStop(tune.get());
   return run;
 }
 
@@ -85,8 +84,8 @@ int RunRegs(const RegsOptions& options) {
   // The clocks are the machine's the tune ran on, so that the log replays in time.
   std::string text = "# sndh regs: " + options.file + ", sub-tune " + std::to_string(run.subtune) +
                      ", " + std::to_string(run.length.seconds) + " s, then EXIT\n# cycle (68000 at " +
-                     std::to_string(std::lround(run.clocks.cpu_hz)) + " Hz, YM2149 at " +
-                     std::to_string(run.clocks.ym_hz) + " Hz) register value\n";
+                     std::to_string(std::lround(run.cpu_hz)) + " Hz, YM2149 at " +
+                     std::to_string(run.ym_hz) + " Hz) register value\n";
   char line[48];
   for (const RegisterWrite& w : run.writes) {
     std::snprintf(line, sizeof line, "%llu R%02u $%02X\n", (unsigned long long)w.cycle,
@@ -108,8 +107,9 @@ int RunYm(const RegsOptions& options) {
 
   // Frame k holds the registers after PLAY call k + 1 (due at cycle (k + 1) x period):
   // every write before the middle of the next period.
-  const double period = run.clocks.cpu_hz / tune.info.rate_hz;
-  const uint32_t frame_count = uint32_t(std::lround(run.length.seconds * tune.info.rate_hz));
+  const int rate_hz = SndhTunePlayRate(tune.tags.get());
+  const double period = run.cpu_hz / rate_hz;
+  const uint32_t frame_count = uint32_t(std::lround(run.length.seconds * rate_hz));
   std::vector<std::array<uint8_t, 16>> frames(frame_count);
   uint8_t regs[16] = {};
   size_t next = 0;
@@ -131,19 +131,19 @@ int RunYm(const RegsOptions& options) {
   Put32(out, frame_count);
   Put32(out, 1);                            // attributes: interleaved registers
   Put16(out, 0);                            // no digidrums
-  Put32(out, run.clocks.ym_hz);             // the YM2149's clock on the tune's machine
-  Put16(out, uint32_t(tune.info.rate_hz));  // frames per second
+  Put32(out, run.ym_hz);               // the YM2149's clock on the tune's machine
+  Put16(out, uint32_t(rate_hz));       // frames per second
   Put32(out, 0);                            // loop to frame 0
   Put16(out, 0);                            // no additional data
-  PutText(out, tune.info.title);
-  PutText(out, tune.info.composer);
+  PutText(out, SndhTuneTag(tune.tags.get(), "title"));
+  PutText(out, SndhTuneTag(tune.tags.get(), "composer"));
   PutText(out, "sndh ym: sub-tune " + std::to_string(run.subtune));
   for (int r = 0; r < 16; ++r)
     for (uint32_t k = 0; k < frame_count; ++k) out.push_back(frames[k][size_t(r)]);
   PutChars(out, "End!", 4);
   if (const int wrote = WriteFileBytes(options.out, out); wrote != kExitOk) return wrote;
   std::printf("sndh: wrote %s (%u frames at %d Hz)\n", options.out.c_str(), frame_count,
-              tune.info.rate_hz);
+              rate_hz);
   return run.result;
 }
 
