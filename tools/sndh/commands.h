@@ -42,6 +42,7 @@ struct RegsOptions {
 };
 int RunRegs(const RegsOptions& options);  // every YM2149 register write with its cycle
 int RunYm(const RegsOptions& options);    // a YM6 register dump
+int RunTrace(const RegsOptions& options); // the registers after every PLAY call, on stdout
 
 struct PlayOptions {
   std::string file;

@@ -1,5 +1,5 @@
 // sndh: the chip-music player for SNDH files (plain or ICE!-packed) on the replay
-// library: tags, live play, WAV and YM6 export, register logs, ICE! packing.
+// library: tags, live play, WAV and YM6 export, register logs and traces, ICE! packing.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -143,6 +143,17 @@ int main(int argc, char** argv) {
   ym_cmd->add_option("-o,--out", ym.out, "the .ym file")->required();
   AddModelOption(ym_cmd, &ym.machine);
 
+  RegsOptions trace;
+  CLI::App* trace_cmd = app.add_subcommand(
+      "trace",
+      "print the YM2149 registers after every PLAY call: per channel the note, tone period, "
+      "tone/noise (T N) and volume (16+: envelope), then the noise and envelope periods");
+  trace_cmd->add_option("FILE", trace.file, "the tune")->required()->check(CLI::ExistingFile);
+  trace_cmd->add_option("-t,--track", trace.subtune, "sub-tune, from 1")
+      ->transform(DecimalInteger());
+  trace_cmd->add_option("--length", trace.length, "seconds")->check(Seconds());
+  AddModelOption(trace_cmd, &trace.machine);
+
   std::string pack_in, pack_out, unpack_in, unpack_out;
   CLI::App* pack_cmd = app.add_subcommand("pack", "pack a file with ICE!");
   pack_cmd->add_option("IN", pack_in, "the file to pack")->required()->check(CLI::ExistingFile);
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
   if (render_cmd->parsed()) return RunRender(render);
   if (regs_cmd->parsed()) return RunRegs(regs);
   if (ym_cmd->parsed()) return RunYm(ym);
+  if (trace_cmd->parsed()) return RunTrace(trace);
   if (pack_cmd->parsed()) return RunPack(pack_in, pack_out);
   if (unpack_cmd->parsed()) return RunUnpack(unpack_in, unpack_out);
   return kExitUsage;
