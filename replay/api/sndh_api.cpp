@@ -44,8 +44,9 @@ struct SndhTune {
   uint64_t fade_frame = 0;
   bool fade_started = false;
   bool ended = false;
-  // Stream frames of the sessions before a backward seek restarted the tune.
-  uint64_t stream_base = 0;
+  // Stream frames of the sessions before a backward seek restarted the tune (read by
+  // the level and frame calls of other threads).
+  std::atomic<uint64_t> stream_base{0};
   std::atomic<bool> stop_requested{false};  // set by any thread, cleared by a start
   std::string status_text;
   std::vector<float> scratch;  // stereo float frames for the other sample formats
@@ -383,8 +384,10 @@ uint64_t SndhTuneFramesRendered(const SndhTune* tune) {
 }
 
 int SndhTuneLevel(const SndhTune* tune, int channel, uint64_t played_frame) {
-  if (!tune || played_frame < tune->stream_base) return 0;
-  return sndh::SessionLevel(tune->session, channel, played_frame - tune->stream_base);
+  if (!tune) return 0;
+  const uint64_t base = tune->stream_base.load();
+  if (played_frame < base) return 0;
+  return sndh::SessionLevel(tune->session, channel, played_frame - base);
 }
 
 void SndhTuneSetVolume(SndhTune* tune, int percent) {
