@@ -340,23 +340,23 @@ static GstStateChangeReturn gst_sndh_dec_change_state(GstElement* element,
 }
 
 static void gst_sndh_dec_set_property(GObject* object, guint id, const GValue* value,
-                                      GParamSpec* spec) {
+                                      GParamSpec* param) {
   GstSndhDec* dec = GST_SNDH_DEC(object);
   switch (id) {
     case PROP_SUBTUNE: dec->subtune = g_value_get_int(value); break;
     case PROP_FALLBACK_LENGTH: dec->fallback_seconds = g_value_get_int(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param); break;
   }
 }
 
 static void gst_sndh_dec_get_property(GObject* object, guint id, GValue* value,
-                                      GParamSpec* spec) {
+                                      GParamSpec* param) {
   GstSndhDec* dec = GST_SNDH_DEC(object);
   switch (id) {
     case PROP_SUBTUNE: g_value_set_int(value, dec->subtune); break;
     case PROP_SUBTUNES: g_value_set_int(value, dec->tune ? SndhTuneSubtunes(dec->tune) : 0); break;
     case PROP_FALLBACK_LENGTH: g_value_set_int(value, dec->fallback_seconds); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param); break;
   }
 }
 
