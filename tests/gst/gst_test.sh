@@ -67,6 +67,12 @@ check "discoverer: timed.ice lasts its TIME tag's 0:00:03" grep -q "Duration: 0:
 check "discoverer: timed.ice names the composer" grep -q "artist: Test" discover.txt
 check "discoverer: timed.ice has the year" grep -q "datetime: 2026" discover.txt
 
+# FRMS: named's sub-tune 1 lasts 100 PLAY calls at 50 Hz, and its name is the title.
+gst-discoverer-1.0 -v "$tunes/named.sndh" >discover.txt 2>&1
+check "discoverer: named.sndh lasts its FRMS tag's 0:00:02" grep -q "Duration: 0:00:02.0" discover.txt
+check "discoverer: named.sndh's title is sub-tune 1's name" grep -q "title: Intro" discover.txt
+check "discoverer: named.sndh's album is the file's title" grep -q "album: Named" discover.txt
+
 # Not a tune: an error from GStreamer, not a crash.
 head -c 4096 /dev/urandom >junk.sndh
 printf 'ICE!\0\0\0\x20\0\0\0\x40 not really packed at all....' >junk.ice

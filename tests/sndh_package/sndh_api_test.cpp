@@ -35,6 +35,22 @@ TEST(SndhApi, TagsSubtunesAndLengths) {
   EXPECT_EQ(SndhTuneSeconds(t.tune, 1), 3);
   EXPECT_EQ(SndhTuneSeconds(t.tune, 2), 5);
   EXPECT_EQ(SndhTuneSeconds(t.tune, 3), 0);
+  EXPECT_EQ(SndhTuneLengthMs(t.tune, 2), 5000u);
+  EXPECT_EQ(SndhTuneTimer(t.tune), 'C');
+  EXPECT_FALSE(SndhTuneIsPacked(t.tune));
+  EXPECT_EQ(SndhTuneUnpackedSize(t.tune), data.size());
+
+  // named: lengths from FRMS (100 PLAY calls at 50 Hz; 0, a sub-tune without end) and
+  // the !#SN names.
+  const auto named = LoadTune("named");
+  Tune n;
+  ASSERT_EQ(SndhTuneOpen(named.data(), named.size(), 44100, &n.tune), kSndhOk);
+  EXPECT_EQ(SndhTunePlayCalls(n.tune, 1), 100u);
+  EXPECT_EQ(SndhTuneLengthMs(n.tune, 1), 2000u);
+  EXPECT_EQ(SndhTuneLengthMs(n.tune, 2), 0u);
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 1), "Intro");
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 2), "Loop");
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 3), "");
 }
 
 TEST(SndhApi, RendersStereoWithLevelsAfterStart) {
