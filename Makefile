@@ -102,7 +102,7 @@ serve-web: web ## serve build/web on 127.0.0.1 (python3 -m http.server, WEB_PORT
 	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 web-test: web ## run the browser cases: build/web in headless Chromium (tests/web/run.mjs)
-	$(call build_preset,native-tools,frames render-music)
+	$(call build_preset,native-tools,frames sndh)
 	node tests/web/run.mjs
 
 # The release's time: the last commit's, for every file time and the PE timestamps, so

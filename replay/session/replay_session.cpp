@@ -36,6 +36,7 @@ struct ReplaySessionState {
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint32_t block_frames = kYmDefaultSampleRate / kBlocksPerSecond;
   uint64_t frames_rendered = 0;
+  uint64_t tune_frames = 0;  // frames the tune itself has made (pauses held leave it still)
   std::vector<float> preroll;  // stereo frames the tune made while Open ran INIT, not yet played
   size_t preroll_at = 0;       // in frames
 
@@ -66,6 +67,7 @@ void RenderTune(ReplaySessionState& s, float* out, size_t frames) {
   std::copy_n(s.preroll.begin() + ptrdiff_t(2 * s.preroll_at), 2 * early, out);
   s.preroll_at += early;
   SndhRenderStereo(*s.player, out + 2 * early, frames - early);
+  s.tune_frames += frames;
 }
 
 void PublishLevels(ReplaySessionState& s, uint64_t frame, double gain) {
@@ -137,6 +139,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   s.sample_rate = std::clamp<uint32_t>(sample_rate, kYmMinSampleRate, kYmMaxSampleRate);
   s.block_frames = std::max<uint32_t>(16, s.sample_rate / kBlocksPerSecond);
   s.frames_rendered = 0;
+  s.tune_frames = 0;
   s.frames_published.store(0);
   s.level_count.store(0);
   s.paused.store(false);
@@ -243,6 +246,25 @@ void SessionSetMachine(ReplaySession& session, SndhMachine machine) {
 }
 
 void SessionSetMuted(ReplaySession& session, uint8_t channels) { session.state->muted = channels; }
+
+void SessionSetMutedNow(ReplaySession& session, uint8_t channels) {
+  ReplaySessionState& s = *session.state;
+  s.muted = channels;
+  if (s.player) s.player->st.ym.muted = channels;
+}
+
+uint64_t SessionTuneFrames(const ReplaySession& session) { return session.state->tune_frames; }
+
+void SessionSkip(ReplaySession& session, uint64_t frames) {
+  ReplaySessionState& s = *session.state;
+  if (!s.player) return;
+  std::vector<float> scratch(2 * size_t(std::min<uint64_t>(frames, s.block_frames)));
+  while (frames && s.player->status == SndhStatus::Playing) {
+    const size_t n = size_t(std::min<uint64_t>(frames, s.block_frames));
+    RenderTune(s, scratch.data(), n);
+    frames -= n;
+  }
+}
 
 void SessionRequestStop(ReplaySession& session) {
   ReplaySessionState& s = *session.state;

@@ -75,6 +75,18 @@ void SessionSetMachine(ReplaySession& session, SndhMachine machine);
 // next Open on.
 void SessionSetMuted(ReplaySession& session, uint8_t channels);
 
+// The same, and for the tune playing now too, from its next render on (the render
+// thread's call).
+void SessionSetMutedNow(ReplaySession& session, uint8_t channels);
+
+// Frames the tune has made since Open: the stream frames less those held silent by a
+// pause (or after the tune stopped).
+uint64_t SessionTuneFrames(const ReplaySession& session);
+
+// Moves the tune `frames` frames on without output: nothing is heard, no levels are
+// recorded and the stream frames stay; volume, fade and pause are left as they are.
+void SessionSkip(ReplaySession& session, uint64_t frames);
+
 // Calls the tune's EXIT (bounded) and leaves the session silent.
 void SessionStop(ReplaySession& session);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # sndh play in a tmux terminal, its sound going to ALSA's file plugin through the
 # sound pacer (which holds the player to real time). Checks: the progress line
-# changes as the tune plays, n, p and space change sub-tune and pause, q ends the play with 0, Ctrl-C ends it with 130 and the
+# changes as the tune plays, n, p and space change sub-tune and pause, the arrows seek, q ends the play with 0, Ctrl-C ends it with 130 and the
 # terminal settings are the same before and after, and the recording holds the music.
 # Usage: sndh_play_test.sh SNDH SOUND_PACER TUNE
 set -u
@@ -69,6 +69,12 @@ check "n moves on to the next sub-tune (7 wraps to 1)" grep -q "  1/7  0:0" <<<"
 tmux send-keys -t "$session" p p
 sleep 1
 check "p p goes back two (1 wraps to 7, then 6)" grep -q "  6/7  0:0" <<<"$(pane)"
+tmux send-keys -t "$session" Right
+sleep 1
+check "the right arrow seeks 10 s on" grep -q "  6/7  0:1[0-9] / 0:30" <<<"$(pane)"
+tmux send-keys -t "$session" Left
+sleep 1
+check "the left arrow seeks 10 s back" grep -q "  6/7  0:0[0-9] / 0:30" <<<"$(pane)"
 tmux send-keys -t "$session" Space
 sleep 1
 check "space pauses" grep -q "\[paused\]" <<<"$(pane)"

@@ -164,6 +164,34 @@ check "the demo tune unpacks, packs and unpacks the same" cmp -s demo.sndh demo2
 check "a packed tune plays like the plain one" equal \
   "$("$sndh" info --json tone.ice | jq -c '.[0] | [.format, .title]')" '["ice","Tone"]'
 
+# render --start: the file begins that far into the sub-tune, sample for sample what a
+# render from the start has there (the library seeks by rendering forward silently).
+for format in "" "--stereo --float"; do
+  "$sndh" render "$tunes/levels.sndh" --length 4 $format -o full.wav >/dev/null
+  "$sndh" render "$tunes/levels.sndh" --length 4 --start 1.5 $format -o late.wav >/dev/null
+  check "render --start 1.5 ${format:-(16-bit mono)}: 2.5 s left" near "$(soxi -D late.wav)" 2.5 0.001
+  data=$(($(soxi -s late.wav) * $(soxi -c late.wav) * $(soxi -b late.wav) / 8))
+  check "render --start 1.5 ${format:-(16-bit mono)}: the samples of 1.5 s on" \
+    cmp -s <(tail -c "$data" full.wav) <(tail -c "$data" late.wav)
+done
+check "render --start off a whole millisecond is refused" \
+  bash -c "! '$sndh' render '$tunes/levels.sndh' --length 4 --start 0.0001 --rate 8000 -o odd.wav 2>/dev/null"
+
+# trace: a line per PLAY call (tone plays at 200 Hz); sub-tune 1's period 142 on the
+# STE's clock is 881 Hz, an A-5 on channel A with its tone on at level 15.
+"$sndh" trace "$tunes/tone.sndh" -t 1 --length 1 >trace.txt
+check "trace: 200 lines for 1 s at 200 Hz" equal "$(wc -l <trace.txt)" 200
+check "trace: channel A plays A-5, period 142, tone on, level 15" \
+  grep -qE "^    0  A-5  142 T\. v15  --- +0 \.\. v 0" trace.txt
+"$sndh" trace "$tunes/tone.sndh" -t 2 --length 1 >trace2.txt
+check "trace: sub-tune 2 is an octave lower (A-4, period 284)" grep -qE "^  199  A-4  284 T\." trace2.txt
+
+# render --stats: the channel levels and the peak of what was written.
+"$sndh" render "$tunes/tone.sndh" -t 1 --length 1 --stats -o stats.wav >stats.txt
+check "render --stats: channel A peaks at level 15" grep -q "channel A  peak level 15, mean 15.0" stats.txt
+check "render --stats: channel B stays silent" grep -q "channel B  peak level  0, mean 0.0" stats.txt
+check "render --stats: nothing clipped" grep -qE "dBFS\), 0 samples clipped" stats.txt
+
 # Errors: exit code|what stderr says|command.
 head -c 100 "$music/demo_music.ice" >truncated.ice
 echo "plain text, no tune" >text.txt

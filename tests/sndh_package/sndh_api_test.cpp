@@ -1,11 +1,16 @@
-// The C interface in-process: tags, sub-tunes, lengths, results and levels over the
-// 68000 test tunes.
+// The C interface in-process: tags, sub-tunes, lengths, results, levels, sample
+// formats, seeking, the end, mutes, the register hook, faults and the stop request over
+// the 68000 test tunes.
 #include "../replay_st/test_tune.h"
 #include "sndh/sndh.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +35,22 @@ TEST(SndhApi, TagsSubtunesAndLengths) {
   EXPECT_EQ(SndhTuneSeconds(t.tune, 1), 3);
   EXPECT_EQ(SndhTuneSeconds(t.tune, 2), 5);
   EXPECT_EQ(SndhTuneSeconds(t.tune, 3), 0);
+  EXPECT_EQ(SndhTuneLengthMs(t.tune, 2), 5000u);
+  EXPECT_EQ(SndhTuneTimer(t.tune), 'C');
+  EXPECT_FALSE(SndhTuneIsPacked(t.tune));
+  EXPECT_EQ(SndhTuneUnpackedSize(t.tune), data.size());
+
+  // named: lengths from FRMS (100 PLAY calls at 50 Hz; 0, a sub-tune without end) and
+  // the !#SN names.
+  const auto named = LoadTune("named");
+  Tune n;
+  ASSERT_EQ(SndhTuneOpen(named.data(), named.size(), 44100, &n.tune), kSndhOk);
+  EXPECT_EQ(SndhTunePlayCalls(n.tune, 1), 100u);
+  EXPECT_EQ(SndhTuneLengthMs(n.tune, 1), 2000u);
+  EXPECT_EQ(SndhTuneLengthMs(n.tune, 2), 0u);
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 1), "Intro");
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 2), "Loop");
+  EXPECT_STREQ(SndhTuneSubtuneName(n.tune, 3), "");
 }
 
 TEST(SndhApi, RendersStereoWithLevelsAfterStart) {
@@ -74,6 +95,308 @@ TEST(SndhApi, RefusesWithReasons) {
   EXPECT_EQ(SndhTuneStart(nullptr, 1), kSndhBadArgument);
   EXPECT_EQ(SndhTuneLevel(nullptr, 0, 0), 0);
   EXPECT_STREQ(SndhResultText(kSndhCrashed), "the tune crashed");
+  EXPECT_EQ(SndhTuneStart(nullptr, 1), kSndhBadArgument);
+}
+
+// Every result has its own text.
+TEST(SndhApi, ResultTextsAreDistinct) {
+  std::vector<std::string> texts;
+  for (int r = kSndhOk; r >= kSndhEnded; --r) {
+    const std::string text = SndhResultText(SndhResult(r));
+    EXPECT_NE(text, "unknown result") << r;
+    for (const std::string& seen : texts) EXPECT_NE(text, seen) << r;
+    texts.push_back(text);
+  }
+  EXPECT_STREQ(SndhResultText(SndhResult(-100)), "unknown result");
+  EXPECT_EQ(SndhVersion(), uint32_t(SNDH_VERSION));
+  EXPECT_EQ(SndhVersion() >> 16, uint32_t(SNDH_VERSION_MAJOR));
+}
+
+struct Opened {
+  std::vector<uint8_t> data;
+  Tune t;
+  Opened(const std::string& name, uint32_t rate, int subtune) : data(LoadTune(name)) {
+    EXPECT_EQ(SndhTuneOpen(data.data(), data.size(), rate, &t.tune), kSndhOk);
+    if (t.tune) {
+      EXPECT_EQ(SndhTuneStart(t.tune, subtune), kSndhOk);
+    }
+  }
+};
+
+std::vector<float> Stereo(SndhTune* tune, size_t frames) {
+  std::vector<float> out(2 * frames);
+  SndhTuneRender(tune, out.data(), frames);
+  return out;
+}
+
+// Rises through zero per second of a mono float square wave, from its first rise to
+// its last (with hysteresis, so that the ringing of its edges is not counted).
+double Frequency(const std::vector<float>& mono, uint32_t rate) {
+  int rises = 0;
+  size_t first = 0, last = 0;
+  bool low = false;
+  for (size_t i = 0; i < mono.size(); ++i) {
+    if (mono[i] < -0.05f) low = true;
+    if (low && mono[i] > 0.05f) {
+      low = false;
+      if (rises++ == 0) first = i;
+      last = i;
+    }
+  }
+  return rises > 1 ? double(rises - 1) * rate / double(last - first) : 0;
+}
+
+// Mono is the mean of left and right; int16 is the float scaled by 32767 and rounded;
+// the square wave of the tone tune (sub-tune 1: period 142) sounds at 2 MHz / 16 / 142
+// whatever the rate.
+TEST(SndhApi, SampleFormatsAndRates) {
+  for (uint32_t rate : {8000u, 44100u, 192000u}) {
+    SCOPED_TRACE(rate);
+    Opened a("tone", rate, 1), b("tone", rate, 1), c("tone", rate, 1);
+    const size_t n = rate / 2;
+    const auto stereo = Stereo(a.t.tune, n);
+    std::vector<float> mono(n);
+    std::vector<int16_t> s16(2 * n), s16_mono(n);
+    EXPECT_EQ(SndhTuneRenderSamples(b.t.tune, mono.data(), n, 1, kSndhFloat32), kSndhOk);
+    EXPECT_EQ(SndhTuneRenderSamples(c.t.tune, s16.data(), n, 2, kSndhInt16), kSndhOk);
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(mono[i], 0.5f * (stereo[2 * i] + stereo[2 * i + 1])) << i;
+      ASSERT_EQ(s16[2 * i], int16_t(std::lround(stereo[2 * i] * 32767.0f))) << i;
+    }
+    double cpu = 0;
+    uint32_t ym = 0;
+    SndhTuneClocks(a.t.tune, &cpu, &ym);
+    if (rate > 8000) {
+      EXPECT_NEAR(Frequency(mono, rate), ym / 16.0 / 142, 2.0);
+    }
+    EXPECT_EQ(SndhTuneRenderSamples(c.t.tune, s16_mono.data(), n, 3, kSndhInt16),
+              kSndhBadArgument);
+    EXPECT_EQ(SndhTuneRenderSamples(c.t.tune, s16_mono.data(), n, 1, SndhSampleFormat(7)),
+              kSndhBadArgument);
+  }
+}
+
+// A seek forward lands where a straight render gets to, a seek back restarts and lands
+// there too; the stream frames go on counting through both.
+TEST(SndhApi, SeekForwardAndBackMatchesAStraightRender) {
+  constexpr uint32_t kRate = 44100;
+  Opened straight("levels", kRate, 1), seeking("levels", kRate, 1);
+  const auto whole = Stereo(straight.t.tune, 3 * kRate);
+  std::vector<float> part;
+  for (uint64_t ms : {2000u, 500u, 1250u}) {
+    SCOPED_TRACE(ms);
+    ASSERT_EQ(SndhTuneSeek(seeking.t.tune, ms), kSndhOk);
+    EXPECT_EQ(SndhTuneTell(seeking.t.tune), ms);
+    part = Stereo(seeking.t.tune, 1000);
+    const size_t at = size_t(ms * kRate / 1000);
+    for (size_t i = 0; i < part.size(); ++i) ASSERT_EQ(part[i], whole[2 * at + i]) << i;
+  }
+  EXPECT_EQ(SndhTuneFramesRendered(seeking.t.tune), 3000u);
+  EXPECT_EQ(SndhTuneTell(seeking.t.tune), 1250u + 1000 * 1000 / kRate);
+  // The levels follow the stream frames: the block just rendered reads the tune's 1.27 s,
+  // level steps of 20 ms.
+  EXPECT_EQ(SndhTuneLevel(seeking.t.tune, 0, 2999), (1272 / 20) & 15);
+}
+
+// The tagged length (timed: 3 s and 5 s) times the loops, then kSndhEnded and silence;
+// the end's fade makes its last part quieter; an untagged tune ends after the fallback.
+TEST(SndhApi, EndsAfterItsLengthTimesTheLoops) {
+  constexpr uint32_t kRate = 8000;
+  struct Case {
+    const char* tune;
+    int subtune, loops;
+    uint32_t fallback_ms;
+    uint64_t end_ms;
+  };
+  for (const Case& c : {Case{"timed", 1, 1, 0, 3000}, Case{"timed", 2, 2, 0, 10000},
+                        Case{"tone", 1, 1, 1500, 1500}, Case{"timed", 1, 0, 0, 0},
+                        Case{"tone", 1, 1, 0, 0}}) {
+    SCOPED_TRACE(std::string(c.tune) + " " + std::to_string(c.subtune) + " x" +
+                 std::to_string(c.loops));
+    Opened o(c.tune, kRate, c.subtune);
+    SndhTuneSetFallbackLength(o.t.tune, c.fallback_ms);
+    SndhTuneSetLoops(o.t.tune, c.loops, 0);
+    EXPECT_EQ(SndhTuneEndMs(o.t.tune), c.end_ms);
+    const uint64_t frames = (c.end_ms ? c.end_ms : 4000) * kRate / 1000;
+    std::vector<float> out(2 * frames);
+    EXPECT_EQ(SndhTuneRender(o.t.tune, out.data(), frames), c.end_ms ? kSndhEnded : kSndhOk);
+    EXPECT_EQ(SndhTuneRender(o.t.tune, out.data(), 100), c.end_ms ? kSndhEnded : kSndhOk);
+    if (c.end_ms) {
+      for (size_t i = 0; i < 200; ++i) ASSERT_EQ(out[i], 0.0f);
+      EXPECT_EQ(SndhTuneTell(o.t.tune), c.end_ms);
+      EXPECT_EQ(SndhTuneSeek(o.t.tune, c.end_ms + 5000), kSndhEnded);
+      // A seek back plays again.
+      EXPECT_EQ(SndhTuneSeek(o.t.tune, 0), kSndhOk);
+      EXPECT_EQ(SndhTuneRender(o.t.tune, out.data(), 100), kSndhOk);
+    }
+  }
+  // The last second of tone (fallback 2 s) fading: its peak falls.
+  Opened o("tone", kRate, 1);
+  SndhTuneSetFallbackLength(o.t.tune, 2000);
+  SndhTuneSetLoops(o.t.tune, 1, 1000);
+  const auto sound = Stereo(o.t.tune, 2 * kRate);
+  auto peak = [&](double from, double to) {
+    float p = 0;
+    for (size_t i = size_t(from * kRate); i < size_t(to * kRate); ++i)
+      p = std::max(p, std::fabs(sound[2 * i]));
+    return p;
+  };
+  const float full = peak(0.5, 0.9);
+  EXPECT_GT(full, 0.1f);
+  EXPECT_NEAR(peak(1.45, 1.55), full / 2, full / 10);
+  EXPECT_LT(peak(1.95, 2.0), full / 20);
+}
+
+// Mutes act from the next render; the muted channel's level reads 0.
+TEST(SndhApi, MuteTakesEffectAtOnce) {
+  Opened o("tone", 44100, 1);
+  Stereo(o.t.tune, 4410);
+  SndhTuneSetMuted(o.t.tune, 1);
+  Stereo(o.t.tune, 22050);  // the DC filter settles
+  auto quiet = Stereo(o.t.tune, 4410);
+  float p = 0;
+  for (float f : quiet) p = std::max(p, std::fabs(f));
+  EXPECT_LT(p, 0.01f);
+  EXPECT_EQ(SndhTuneLevel(o.t.tune, 0, SndhTuneFramesRendered(o.t.tune) - 1), 0);
+  SndhTuneSetMuted(o.t.tune, 0);
+  Stereo(o.t.tune, 4410);
+  EXPECT_EQ(SndhTuneLevel(o.t.tune, 0, SndhTuneFramesRendered(o.t.tune) - 1), 15);
+}
+
+// The hook hears INIT's writes (period 142 into R0/R1, the mixer, level 15) in cycle
+// order; the machine choice gives its clocks.
+TEST(SndhApi, RegisterHookAndMachine) {
+  struct Write {
+    uint64_t cycle;
+    int reg;
+    uint8_t value;
+  };
+  std::vector<Write> writes;
+  const auto data = LoadTune("tone");
+  for (SndhMachine machine : {kSndhMachineSt, kSndhMachineSte}) {
+    writes.clear();
+    Tune t;
+    ASSERT_EQ(SndhTuneOpen(data.data(), data.size(), 44100, &t.tune), kSndhOk);
+    SndhTuneSetMachine(t.tune, machine);
+    SndhTuneSetRegisterHook(
+        t.tune,
+        [](void* user, uint64_t cycle, int reg, uint8_t value) {
+          static_cast<std::vector<Write>*>(user)->push_back({cycle, reg, value});
+        },
+        &writes);
+    ASSERT_EQ(SndhTuneStart(t.tune, 1), kSndhOk);
+    Stereo(t.tune, 441);
+    EXPECT_EQ(SndhTuneMachineModel(t.tune), machine);
+    double cpu = 0;
+    uint32_t ym = 0;
+    SndhTuneClocks(t.tune, &cpu, &ym);
+    EXPECT_EQ(ym, machine == kSndhMachineSt ? 2005312u : 2002653u);
+    ASSERT_GE(writes.size(), 4u);
+    EXPECT_EQ(writes[0].reg, 0);
+    EXPECT_EQ(writes[0].value, 142);
+    EXPECT_EQ(writes[1].reg, 1);
+    EXPECT_EQ(writes[1].value, 0);
+    EXPECT_EQ(writes[2].reg, 7);
+    EXPECT_EQ(writes[3].reg, 8);
+    EXPECT_EQ(writes[3].value, 15);
+    for (size_t i = 1; i < writes.size(); ++i) EXPECT_LE(writes[i - 1].cycle, writes[i].cycle);
+  }
+}
+
+// A crash names its exception and PC; a hang says which routine hung.
+TEST(SndhApi, FaultReportAndStatusText) {
+  const auto data = LoadTune("faults");
+  struct Case {
+    int subtune;
+    SndhResult result;
+    int vector;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, kSndhHung, 0, "the tune's INIT hung"},
+                        Case{3, kSndhCrashed, 4, "illegal instruction"}}) {
+    SCOPED_TRACE(c.subtune);
+    Tune t;
+    ASSERT_EQ(SndhTuneOpen(data.data(), data.size(), 44100, &t.tune), kSndhOk);
+    SndhResult result = SndhTuneStart(t.tune, c.subtune);
+    std::vector<float> out(2 * 4410);
+    for (int i = 0; i < 20 && result == kSndhOk; ++i)
+      result = SndhTuneRender(t.tune, out.data(), 4410);
+    EXPECT_EQ(result, c.result);
+    SndhFault fault{-1, 1};
+    EXPECT_EQ(SndhTuneGetFault(t.tune, &fault), c.vector != 0);
+    EXPECT_EQ(fault.vector, c.vector);
+    EXPECT_NE(std::strstr(SndhTuneStatusText(t.tune), c.text), nullptr)
+        << SndhTuneStatusText(t.tune);
+    if (c.vector) {
+      EXPECT_NE(fault.pc, 0u);
+      EXPECT_STREQ(SndhFaultName(fault.vector), "illegal instruction");
+    }
+  }
+}
+
+// A stop request ends a render in progress: here the register hook asks, from inside a
+// 10 s render of the levels tune (its PLAY writes a level every call), after 100 writes;
+// the render returns kSndhStopped with silence from there on, and a start plays again.
+TEST(SndhApi, StopRequestEndsARenderInProgress) {
+  constexpr size_t kFrames = 10 * 8000;
+  const auto data = LoadTune("levels");
+  struct Asker {
+    SndhTune* tune = nullptr;
+    int writes = 0;
+  } asker;
+  Tune t;
+  ASSERT_EQ(SndhTuneOpen(data.data(), data.size(), 8000, &t.tune), kSndhOk);
+  asker.tune = t.tune;
+  SndhTuneSetRegisterHook(
+      t.tune,
+      [](void* user, uint64_t, int, uint8_t) {
+        auto* a = static_cast<Asker*>(user);
+        if (++a->writes == 100) SndhTuneRequestStop(a->tune);
+      },
+      &asker);
+  ASSERT_EQ(SndhTuneStart(t.tune, 1), kSndhOk);
+  std::vector<float> out(2 * kFrames, 1.0f);
+  EXPECT_EQ(SndhTuneRender(t.tune, out.data(), kFrames), kSndhStopped);
+  EXPECT_GE(asker.writes, 100);
+  EXPECT_LT(asker.writes, 400);  // the render gave up long before its 10 s
+  for (size_t i = 2 * kFrames / 2; i < 2 * kFrames; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+  EXPECT_STREQ(SndhTuneStatusText(t.tune), "stopped");
+  ASSERT_EQ(SndhTuneStart(t.tune, 1), kSndhOk);
+  EXPECT_EQ(SndhTuneRender(t.tune, out.data(), 800), kSndhOk);
+}
+
+// From another thread: a thread rendering on and on stops when asked.
+TEST(SndhApi, StopRequestFromAnotherThread) {
+  Opened o("levels", 8000, 1);
+  SndhResult last = kSndhOk;
+  std::thread render([&] {
+    std::vector<float> out(2 * 800);
+    while ((last = SndhTuneRender(o.t.tune, out.data(), 800)) == kSndhOk) {
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  SndhTuneRequestStop(o.t.tune);
+  render.join();
+  EXPECT_EQ(last, kSndhStopped);
+}
+
+// ICE! through the interface: a round trip, and data that is not ICE! refused.
+TEST(SndhApi, IcePackAndUnpack) {
+  const auto data = LoadTune("tone");
+  void* packed = nullptr;
+  void* plain = nullptr;
+  size_t packed_size = 0, plain_size = 0;
+  ASSERT_EQ(SndhIcePack(data.data(), data.size(), &packed, &packed_size), kSndhOk);
+  ASSERT_EQ(SndhIceUnpack(packed, packed_size, &plain, &plain_size), kSndhOk);
+  ASSERT_EQ(plain_size, data.size());
+  EXPECT_EQ(std::memcmp(plain, data.data(), plain_size), 0);
+  Tune t;
+  ASSERT_EQ(SndhTuneOpen(packed, packed_size, 44100, &t.tune), kSndhOk);
+  EXPECT_TRUE(SndhTuneIsPacked(t.tune));
+  EXPECT_EQ(SndhTuneUnpackedSize(t.tune), data.size());
+  SndhFree(packed);
+  SndhFree(plain);
+  EXPECT_EQ(SndhIceUnpack(data.data(), data.size(), &plain, &plain_size), kSndhBadPacking);
 }
 
 }  // namespace

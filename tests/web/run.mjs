@@ -23,7 +23,7 @@ const kLabelLeft = 300, kLabelRight = 600;
 
 for (const [what, file] of [['the web build', path.join(webDir, 'index.html')],
                             ['the frames tool', path.join(toolsDir, 'frames')],
-                            ['the render-music tool', path.join(toolsDir, 'render-music')]]) {
+                            ['the sndh tool', path.join(toolsDir, 'sndh')]]) {
   if (!fs.existsSync(file)) {
     console.log(`${what} is missing (${file}): make web-test builds it`);
     process.exit(1);
@@ -170,8 +170,9 @@ const failed = await runCases([
     // take the output's reporting delay. A read that straddles a change of note
     // may mix two, so four of six reads must agree.
     const wav = path.join(work, 'demo.wav');
-    execFileSync(path.join(toolsDir, 'render-music'),
-                 [path.join(repoRoot, 'assets/built/demo_music.ice'), String(kDemoTrack), '60', wav],
+    execFileSync(path.join(toolsDir, 'sndh'),
+                 ['render', path.join(repoRoot, 'assets/built/demo_music.ice'), '-t', String(kDemoTrack),
+                  '--length', '60', '-o', wav],
                  {stdio: 'ignore'});
     const native = ReadWavMono(wav);
     const kWindow = 8192;

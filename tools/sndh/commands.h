@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sndh_player.h"
+#include <sndh/sndh.h>
 
 namespace sndh {
 
@@ -26,7 +26,9 @@ struct RenderOptions {
   bool stereo = false;
   bool as_float = false;
   std::optional<double> length, fade;
-  SndhMachine machine = SndhMachine::FromTags;
+  double start = 0;  // --start: seconds into the sub-tune where the WAV begins
+  bool stats = false;  // --stats: channel levels, the peak sample and the clipped count
+  SndhMachine machine = kSndhMachineFromTags;
   uint8_t muted = 0;  // --mute: bit n leaves out channel n + 1
 };
 int RunRender(const RenderOptions& options);
@@ -36,17 +38,18 @@ struct RegsOptions {
   int subtune = 0;
   std::optional<double> length;
   std::string out;
-  SndhMachine machine = SndhMachine::FromTags;
+  SndhMachine machine = kSndhMachineFromTags;
 };
 int RunRegs(const RegsOptions& options);  // every YM2149 register write with its cycle
 int RunYm(const RegsOptions& options);    // a YM6 register dump
+int RunTrace(const RegsOptions& options); // the registers after every PLAY call, on stdout
 
 struct PlayOptions {
   std::string file;
   int subtune = 0;
   std::optional<double> length, fade;
   int loops = 1;
-  SndhMachine machine = SndhMachine::FromTags;
+  SndhMachine machine = kSndhMachineFromTags;
   uint8_t muted = 0;  // --mute: bit n leaves out channel n + 1
 };
 int RunPlay(const PlayOptions& options);

@@ -27,10 +27,8 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-// The sub-tune's name from the !#SN tag, "" when it has none.
-std::string SubtuneName(const SndhInfo& info, int subtune) {
-  const size_t index = size_t(subtune - 1);
-  return index < info.names.size() ? info.names[index] : std::string();
+std::string Tag(const TuneFile& tune, const char* name) {
+  return SndhTuneTag(tune.tags.get(), name);
 }
 
 std::string Clock(double seconds) {
@@ -41,60 +39,60 @@ std::string Clock(double seconds) {
 }
 
 void PrintText(const TuneFile& tune) {
-  const SndhInfo& info = tune.info;
+  const SndhTune* info = tune.tags.get();
   std::printf("%s\n", tune.path.c_str());
-  if (tune.packed) {
+  if (SndhTuneIsPacked(info)) {
     std::printf("  %-10s ICE!-packed SNDH (%zu bytes, %zu unpacked)\n", "format", tune.bytes.size(),
-                tune.unpacked_size);
+                SndhTuneUnpackedSize(info));
   } else {
     std::printf("  %-10s SNDH (%zu bytes)\n", "format", tune.bytes.size());
   }
-  const std::pair<const char*, const std::string*> texts[] = {{"title", &info.title},
-                                                              {"composer", &info.composer},
-                                                              {"ripper", &info.ripper},
-                                                              {"converter", &info.converter},
-                                                              {"year", &info.year}};
-  for (const auto& [name, value] : texts)
-    std::printf("  %-10s %s\n", name, value->empty() ? "-" : value->c_str());
-  std::printf("  %-10s %d (default %d)\n", "sub-tunes", info.subtunes, info.default_subtune);
-  for (int n = 1; n <= info.subtunes; ++n) {
+  for (const char* name : {"title", "composer", "ripper", "converter", "year"}) {
+    const std::string value = Tag(tune, name);
+    std::printf("  %-10s %s\n", name, value.empty() ? "-" : value.c_str());
+  }
+  std::printf("  %-10s %d (default %d)\n", "sub-tunes", SndhTuneSubtunes(info),
+              SndhTuneDefaultSubtune(info));
+  for (int n = 1; n <= SndhTuneSubtunes(info); ++n) {
     const PlayLength length = TuneLength(info, n, {}, {});
-    const std::string name = SubtuneName(info, n);
+    const std::string name = SndhTuneSubtuneName(info, n);
     std::printf("    %2d  %s%s%s\n", n, Clock(length.seconds).c_str(),
                 length.from_tags ? "" : " (not tagged: the default, fading out)",
                 name.empty() ? "" : ("  " + name).c_str());
   }
-  if (info.timer == 'V') {
-    std::printf("  %-10s VBL at %d Hz\n", "timer", info.rate_hz);
+  if (SndhTuneTimer(info) == 'V') {
+    std::printf("  %-10s VBL at %d Hz\n", "timer", SndhTunePlayRate(info));
   } else {
-    std::printf("  %-10s %c at %d Hz\n", "timer", info.timer, info.rate_hz);
+    std::printf("  %-10s %c at %d Hz\n", "timer", SndhTuneTimer(info), SndhTunePlayRate(info));
   }
-  const std::string hardware = HardwareWords(info.flags);
+  const std::string flags = Tag(tune, "flags");
+  const std::string hardware = HardwareWords(flags);
   std::printf("  %-10s %s\n", "hardware", hardware.empty() ? "-" : hardware.c_str());
   std::printf("  %-10s %s%s\n", "machine", MachineModel(info),
-              info.has_flag_tag ? "" : " (no FLAG tag: the STE's hardware is offered)");
+              !flags.empty() ? "" : " (no FLAG tag: the STE's hardware is offered)");
 }
 
 void PrintJson(const TuneFile& tune, bool last) {
-  const SndhInfo& info = tune.info;
+  const SndhTune* info = tune.tags.get();
   std::printf("  {\"file\": %s, \"format\": \"%s\", \"size\": %zu, \"unpacked_size\": %zu,\n",
-              JsonString(tune.path).c_str(), tune.packed ? "ice" : "sndh", tune.bytes.size(),
-              tune.unpacked_size);
+              JsonString(tune.path).c_str(), SndhTuneIsPacked(info) ? "ice" : "sndh",
+              tune.bytes.size(), SndhTuneUnpackedSize(info));
   std::printf(
       "   \"title\": %s, \"composer\": %s, \"ripper\": %s, \"converter\": %s, \"year\": %s,\n",
-      JsonString(info.title).c_str(), JsonString(info.composer).c_str(),
-      JsonString(info.ripper).c_str(), JsonString(info.converter).c_str(),
-      JsonString(info.year).c_str());
-  std::printf("   \"default_subtune\": %d, \"subtunes\": [", info.default_subtune);
-  for (int n = 1; n <= info.subtunes; ++n) {
+      JsonString(Tag(tune, "title")).c_str(), JsonString(Tag(tune, "composer")).c_str(),
+      JsonString(Tag(tune, "ripper")).c_str(), JsonString(Tag(tune, "converter")).c_str(),
+      JsonString(Tag(tune, "year")).c_str());
+  std::printf("   \"default_subtune\": %d, \"subtunes\": [", SndhTuneDefaultSubtune(info));
+  for (int n = 1; n <= SndhTuneSubtunes(info); ++n) {
     const PlayLength length = TuneLength(info, n, {}, {});
     std::printf("%s{\"number\": %d, \"name\": %s, \"seconds\": %g, \"fade\": %g, \"tagged\": %s}",
-                n > 1 ? ", " : "", n, JsonString(SubtuneName(info, n)).c_str(), length.seconds,
-                length.fade, length.from_tags ? "true" : "false");
+                n > 1 ? ", " : "", n, JsonString(SndhTuneSubtuneName(info, n)).c_str(),
+                length.seconds, length.fade, length.from_tags ? "true" : "false");
   }
+  const std::string flags = Tag(tune, "flags");
   std::printf("],\n   \"timer\": \"%c\", \"rate_hz\": %d, \"flags\": %s, \"hardware\": %s, ",
-              info.timer, info.rate_hz, JsonString(info.flags).c_str(),
-              JsonString(HardwareWords(info.flags)).c_str());
+              SndhTuneTimer(info), SndhTunePlayRate(info), JsonString(flags).c_str(),
+              JsonString(HardwareWords(flags)).c_str());
   std::printf("\"machine\": \"%s\"}%s\n", MachineModel(info), last ? "" : ",");
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "ice.h"
 #include "tune_file.h"
 
 namespace sndh {
@@ -22,15 +21,27 @@ int ReadAll(const std::string& path, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
+// The library's buffer as bytes, freed here.
+std::vector<uint8_t> TakeBuffer(void* buffer, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  std::vector<uint8_t> copy(bytes, bytes + size);
+  SndhFree(buffer);
+  return copy;
+}
+
 int RunPack(const std::string& in, const std::string& out) {
-  std::vector<uint8_t> plain, packed;
+  std::vector<uint8_t> plain;
   if (const int read = ReadAll(in, &plain); read != kExitOk) return read;
-  IceHeader header;
-  if (IceReadHeader(plain.data(), plain.size(), &header) == IceStatus::Ok)
-    return Complain(in, "already ICE!-packed", kExitBadPacking);
-  if (const IceStatus status = IcePack(plain.data(), plain.size(), &packed);
-      status != IceStatus::Ok)
-    return Complain(in, std::string("cannot be packed: ") + IceStatusText(status), kExitBadPacking);
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (const SndhResult result = SndhIcePack(plain.data(), plain.size(), &buffer, &size);
+      result != kSndhOk)
+    return Complain(in,
+                    result == kSndhBadPacking ? std::string("already ICE!-packed")
+                                              : std::string("cannot be packed: ") +
+                                                    SndhResultText(result),
+                    kExitBadPacking);
+  const std::vector<uint8_t> packed = TakeBuffer(buffer, size);
   if (const int wrote = WriteFileBytes(out, packed); wrote != kExitOk) return wrote;
   std::printf("sndh: wrote %s (%zu bytes packed from %zu)\n", out.c_str(), packed.size(),
               plain.size());
@@ -38,11 +49,14 @@ int RunPack(const std::string& in, const std::string& out) {
 }
 
 int RunUnpack(const std::string& in, const std::string& out) {
-  std::vector<uint8_t> packed, plain;
+  std::vector<uint8_t> packed;
   if (const int read = ReadAll(in, &packed); read != kExitOk) return read;
-  if (const IceStatus status = IceDepack(packed.data(), packed.size(), &plain);
-      status != IceStatus::Ok)
-    return Complain(in, std::string("bad ICE! packing: ") + IceStatusText(status), kExitBadPacking);
+  void* buffer = nullptr;
+  size_t size = 0;
+  if (const SndhResult result = SndhIceUnpack(packed.data(), packed.size(), &buffer, &size);
+      result != kSndhOk)
+    return Complain(in, SndhResultText(result), kExitBadPacking);
+  const std::vector<uint8_t> plain = TakeBuffer(buffer, size);
   if (const int wrote = WriteFileBytes(out, plain); wrote != kExitOk) return wrote;
   std::printf("sndh: wrote %s (%zu bytes unpacked from %zu)\n", out.c_str(), plain.size(),
               packed.size());

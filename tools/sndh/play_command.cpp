@@ -1,7 +1,8 @@
 // sndh play: a sub-tune live through ALSA. On a terminal a one-line progress display
 // (title, sub-tune, time / length, three level bars) is redrawn in place and keys are
-// read without echo: space pauses, n and p change the sub-tune, q quits. Ctrl-C ends
-// the play too; the terminal is left as it was found either way.
+// read without echo: space pauses, the left and right arrows seek 10 s back and on, n
+// and p change the sub-tune, q quits. Ctrl-C ends the play too; the terminal is left
+// as it was found either way.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <termios.h>
@@ -24,6 +25,10 @@ namespace {
 constexpr uint32_t kRate = 44100;
 constexpr snd_pcm_uframes_t kBlock = 1024;  // about 23 ms
 constexpr unsigned kLatencyUs = 60000;
+constexpr int64_t kSeekStepMs = 10000;
+
+// Keys that are not plain characters.
+enum Key : int { kKeyLeft = 0x100, kKeyRight };
 
 std::atomic<bool> interrupted{false};
 void OnInterrupt(int) { interrupted.store(true); }
@@ -43,12 +48,23 @@ struct RawKeys {
   ~RawKeys() {
     if (active) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   }
-  int Read() const {
-    if (!active) return -1;
+  int ReadByte(int wait_ms) const {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     char c;
-    if (poll(&fd, 1, 0) > 0 && read(STDIN_FILENO, &c, 1) == 1) return c;
+    if (poll(&fd, 1, wait_ms) > 0 && read(STDIN_FILENO, &c, 1) == 1) return c;
     return -1;
+  }
+  // A key, or -1: the arrows come as ESC [ C and ESC [ D.
+  int Read() const {
+    if (!active) return -1;
+    int c = ReadByte(0);
+    if (c != 27) return c;
+    if (ReadByte(20) != '[') return -1;
+    switch (ReadByte(20)) {
+      case 'C': return kKeyRight;
+      case 'D': return kKeyLeft;
+      default: return -1;
+    }
   }
 };
 
@@ -67,9 +83,10 @@ std::string Bar(int level) {
 
 void ShowProgress(const TuneFile& tune, int subtune, double played, double length,
                   const int levels[3], bool paused) {
-  const std::string title = tune.info.title.empty() ? tune.path : tune.info.title;
+  const std::string tag = SndhTuneTag(tune.tags.get(), "title");
+  const std::string title = tag.empty() ? tune.path : tag;
   std::fprintf(stdout, "\r\033[K%.32s  %d/%d  %s / %s  A %s B %s C %s%s", title.c_str(), subtune,
-               tune.info.subtunes, Clock(played).c_str(), Clock(length).c_str(),
+               SndhTuneSubtunes(tune.tags.get()), Clock(played).c_str(), Clock(length).c_str(),
                Bar(levels[0]).c_str(), Bar(levels[1]).c_str(), Bar(levels[2]).c_str(),
                paused ? "  [paused]" : "");
   std::fflush(stdout);
@@ -80,12 +97,8 @@ void ShowProgress(const TuneFile& tune, int subtune, double played, double lengt
 int RunPlay(const PlayOptions& options) {
   TuneFile tune;
   if (const int read = ReadTune(options.file, &tune); read != kExitOk) return read;
-  int subtune = ChooseSubtune(tune.info, options.subtune);
-  if (!subtune)
-    return Complain(options.file,
-                    "no sub-tune " + std::to_string(options.subtune) + " (the file has " +
-                        std::to_string(tune.info.subtunes) + ")",
-                    kExitUsage);
+  int subtune = ChooseSubtune(tune.tags.get(), options.subtune);
+  if (!subtune) return ComplainNoSubtune(tune, options.subtune);
 
   snd_pcm_t* pcm = nullptr;
   if (int e = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0); e < 0)
@@ -106,65 +119,81 @@ int RunPlay(const PlayOptions& options) {
   // A sound device that is a pipe (ALSA's file plugin) may close first on Ctrl-C.
   std::signal(SIGPIPE, SIG_IGN);
 
-  ReplaySession session;
-  SessionSetMachine(session, options.machine);
-  SessionSetMuted(session, options.muted);
+  TunePtr player = OpenTune(tune, kRate);
+  SndhTune* t = player.get();
+  SndhTuneSetLoops(t, 0, 0);  // the length is counted here
+  SndhTuneSetMachine(t, options.machine);
+  SndhTuneSetMuted(t, options.muted);
+  const int subtunes = SndhTuneSubtunes(t);
   int result = kExitOk;
   std::vector<float> frames(2 * kBlock);
   std::vector<int16_t> pcm_frames(2 * kBlock);
   bool quit = false;
   while (!quit && !interrupted.load()) {
-    SessionOpen(session, tune.bytes.data(), tune.bytes.size(), subtune, kRate);
-    if (SessionStatus(session) != SndhStatus::Playing) {
-      result = ComplainAboutSession(tune.path, session);
+    SndhResult status = SndhTuneStart(t, subtune);
+    if (status != kSndhOk) {
+      result = ComplainAboutTune(tune.path, t, status);
       break;
     }
-    const PlayLength length =
-        TuneLength(tune.info, subtune, options.length, options.fade, options.loops);
+    const PlayLength length = TuneLength(t, subtune, options.length, options.fade, options.loops);
     const uint64_t total = uint64_t(length.seconds * kRate);
     const uint64_t fade_at = total - uint64_t(length.fade * kRate);
-    uint64_t tune_frames = 0;  // frames of the tune itself, pauses left out
     bool faded = false;
     int change = 0;
-    while (tune_frames < total && !interrupted.load()) {
+    // The tune's own position (pauses left out), as the library tells it.
+    auto tune_frames = [&] { return SndhTuneTell(t) * kRate / 1000; };
+    while (tune_frames() < total && !interrupted.load()) {
+      int64_t seek = 0;
       switch (keys.Read()) {
-        case ' ': SessionSetPaused(session, !SessionPaused(session)); break;
+        case ' ': SndhTuneSetPaused(t, !SndhTuneIsPaused(t)); break;
+        case kKeyLeft: seek = -kSeekStepMs; break;
+        case kKeyRight: seek = kSeekStepMs; break;
         case 'n': change = 1; break;
         case 'p': change = -1; break;
         case 'q': quit = true; break;
         default: break;
       }
       if (quit || change) break;
-      if (!faded && tune_frames >= fade_at) {
-        SessionFadeOut(session, uint32_t(length.fade * 1000));
+      if (seek) {
+        const int64_t to = std::clamp<int64_t>(int64_t(SndhTuneTell(t)) + seek, 0,
+                                               int64_t(total * 1000 / kRate));
+        // Back, the tune starts again without the fade; on, a fade under way goes on.
+        if (seek < 0) faded = false;
+        status = SndhTuneSeek(t, uint64_t(to));
+        if (status != kSndhOk) break;
+        snd_pcm_drop(pcm);  // what the device still holds is from before the seek
+        snd_pcm_prepare(pcm);
+        continue;
+      }
+      if (!faded && tune_frames() >= fade_at) {
+        SndhTuneFadeOut(t, uint32_t((total - std::min(total, tune_frames())) * 1000 / kRate));
         faded = true;
       }
-      SessionRender(session, frames.data(), kBlock);
-      if (!SessionPaused(session)) tune_frames += kBlock;
+      status = SndhTuneRender(t, frames.data(), kBlock);
       for (size_t i = 0; i < frames.size(); ++i)
         pcm_frames[i] = int16_t(std::lround(std::clamp(frames[i], -1.0f, 1.0f) * 32767.0f));
       snd_pcm_sframes_t wrote = snd_pcm_writei(pcm, pcm_frames.data(), kBlock);
       if (wrote < 0) snd_pcm_recover(pcm, int(wrote), 1);
-      if (SessionStatus(session) != SndhStatus::Playing) break;
+      if (status != kSndhOk) break;
       if (show) {
         // The bars show the frame being heard: what was written less what ALSA holds.
         snd_pcm_sframes_t delay = 0;
         if (snd_pcm_delay(pcm, &delay) < 0) delay = 0;
-        const uint64_t heard = SessionFramesRendered(session) - uint64_t(std::max<long>(delay, 0));
+        const uint64_t heard = SndhTuneFramesRendered(t) - uint64_t(std::max<long>(delay, 0));
         int levels[3];
-        for (int ch = 0; ch < 3; ++ch) levels[ch] = SessionLevel(session, ch, heard);
-        ShowProgress(tune, subtune, double(tune_frames) / kRate, length.seconds, levels,
-                     SessionPaused(session));
+        for (int ch = 0; ch < 3; ++ch) levels[ch] = SndhTuneLevel(t, ch, heard);
+        ShowProgress(tune, subtune, double(tune_frames()) / kRate, length.seconds, levels,
+                     SndhTuneIsPaused(t));
       }
     }
-    if (SessionStatus(session) != SndhStatus::Playing) {
+    if (status != kSndhOk && status != kSndhEnded) {
       if (show) std::fputs("\n", stdout);
-      result = ComplainAboutSession(tune.path, session);
+      result = ComplainAboutTune(tune.path, t, status);
       break;
     }
-    SessionStop(session);
+    SndhTuneStop(t);
     if (!change) break;  // the sub-tune ended, or q
-    subtune = (subtune - 1 + change + tune.info.subtunes) % tune.info.subtunes + 1;
+    subtune = (subtune - 1 + change + subtunes) % subtunes + 1;
   }
   snd_pcm_drop(pcm);
   snd_pcm_close(pcm);

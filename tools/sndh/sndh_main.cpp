@@ -1,5 +1,5 @@
 // sndh: the chip-music player for SNDH files (plain or ICE!-packed) on the replay
-// library: tags, live play, WAV and YM6 export, register logs, ICE! packing.
+// library: tags, live play, WAV and YM6 export, register logs and traces, ICE! packing.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +24,6 @@ using sndh::RunRegs;
 using sndh::RunRender;
 using sndh::RunUnpack;
 using sndh::RunYm;
-using sndh::SndhMachine;
 
 namespace {
 
@@ -46,8 +45,8 @@ void AddMuteOption(CLI::App* command, uint8_t* muted) {
 
 // --model st|ste: the machine whatever the tune's FLAG tag says.
 void AddModelOption(CLI::App* command, SndhMachine* machine) {
-  const std::map<std::string, SndhMachine> models = {{"st", SndhMachine::St},
-                                                     {"ste", SndhMachine::Ste}};
+  const std::map<std::string, SndhMachine> models = {{"st", kSndhMachineSt},
+                                                     {"ste", kSndhMachineSte}};
   command
       ->add_option("--model", *machine,
                    "st or ste: the machine to play on (default: as the FLAG tag says, an STE "
@@ -78,7 +77,9 @@ int main(int argc, char** argv) {
 
   PlayOptions play;
   CLI::App* play_cmd = app.add_subcommand(
-      "play", "play through ALSA; keys: space pause, n/p next/previous sub-tune, q quit");
+      "play",
+      "play through ALSA; keys: space pause, left/right arrow 10 s back/on, n/p next/previous "
+      "sub-tune, q quit");
   play_cmd->add_option("FILE", play.file, "the tune")->required()->check(CLI::ExistingFile);
   play_cmd->add_option("-t,--track", play.subtune, "sub-tune, from 1 (default: the tune's own)")
       ->transform(DecimalInteger());
@@ -110,6 +111,14 @@ int main(int argc, char** argv) {
       ->check(Seconds());
   render_cmd->add_option("--fade", render.fade, "seconds of fade-out at the end")
       ->check(CLI::Range(0.0, 86400.0));
+  render_cmd
+      ->add_option("--start", render.start,
+                   "seconds into the sub-tune where the WAV begins (the length still counts "
+                   "from the sub-tune's start)")
+      ->check(CLI::Range(0.0, 86400.0));
+  render_cmd->add_flag("--stats", render.stats,
+                       "print each channel's peak and mean level (0..15, every 1/100 s), the "
+                       "peak sample and how many samples sit at full scale");
   AddModelOption(render_cmd, &render.machine);
   AddMuteOption(render_cmd, &render.muted);
 
@@ -134,6 +143,17 @@ int main(int argc, char** argv) {
   ym_cmd->add_option("-o,--out", ym.out, "the .ym file")->required();
   AddModelOption(ym_cmd, &ym.machine);
 
+  RegsOptions trace;
+  CLI::App* trace_cmd = app.add_subcommand(
+      "trace",
+      "print the YM2149 registers after every PLAY call: per channel the note, tone period, "
+      "tone/noise (T N) and volume (16+: envelope), then the noise and envelope periods");
+  trace_cmd->add_option("FILE", trace.file, "the tune")->required()->check(CLI::ExistingFile);
+  trace_cmd->add_option("-t,--track", trace.subtune, "sub-tune, from 1")
+      ->transform(DecimalInteger());
+  trace_cmd->add_option("--length", trace.length, "seconds")->check(Seconds());
+  AddModelOption(trace_cmd, &trace.machine);
+
   std::string pack_in, pack_out, unpack_in, unpack_out;
   CLI::App* pack_cmd = app.add_subcommand("pack", "pack a file with ICE!");
   pack_cmd->add_option("IN", pack_in, "the file to pack")->required()->check(CLI::ExistingFile);
@@ -148,6 +168,7 @@ int main(int argc, char** argv) {
   if (render_cmd->parsed()) return RunRender(render);
   if (regs_cmd->parsed()) return RunRegs(regs);
   if (ym_cmd->parsed()) return RunYm(ym);
+  if (trace_cmd->parsed()) return RunTrace(trace);
   if (pack_cmd->parsed()) return RunPack(pack_in, pack_out);
   if (unpack_cmd->parsed()) return RunUnpack(unpack_in, unpack_out);
   return kExitUsage;

@@ -5,8 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "ice.h"
-
 namespace sndh {
 
 const char kExitCodeHelp[] =
@@ -32,51 +30,41 @@ int ReadTune(const std::string& path, TuneFile* tune) {
   if (!in) return Complain(path, "cannot be read", kExitIo);
   tune->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Complain(path, "cannot be read", kExitIo);
-
-  const std::vector<uint8_t>* plain = &tune->bytes;
-  std::vector<uint8_t> unpacked;
-  IceHeader header;
-  IceStatus status = IceReadHeader(tune->bytes.data(), tune->bytes.size(), &header);
-  tune->packed = status != IceStatus::BadMagic && status != IceStatus::TooShort;
-  if (tune->packed) {
-    status = IceDepack(tune->bytes.data(), tune->bytes.size(), &unpacked);
-    if (status != IceStatus::Ok)
-      return Complain(path, std::string("bad ICE! packing: ") + IceStatusText(status),
-                      kExitBadPacking);
-    plain = &unpacked;
+  SndhTune* opened = nullptr;
+  const SndhResult result =
+      SndhTuneOpen(tune->bytes.data(), tune->bytes.size(), 44100, &opened);
+  tune->tags.reset(opened);
+  switch (result) {
+    case kSndhOk: return kExitOk;
+    case kSndhNotSndh:
+      return Complain(path, "not an SNDH file (no \"SNDH\" at offset 12)", kExitNotSndh);
+    case kSndhBadPacking: return Complain(path, "bad ICE! packing", kExitBadPacking);
+    case kSndhTooLarge:
+      return Complain(path, "too large for the machine (" + std::to_string(tune->bytes.size()) +
+                                " bytes)",
+                      kExitTooLarge);
+    default: return Complain(path, SndhResultText(result), kExitFailed);
   }
-  tune->unpacked_size = plain->size();
-  if (!SndhParseTags(plain->data(), plain->size(), &tune->info))
-    return Complain(path, "not an SNDH file (no \"SNDH\" at offset 12)", kExitNotSndh);
-  if (plain->size() > kStHeapStart - kStLoadAddress)
-    return Complain(path,
-                    "too large: " + std::to_string(plain->size()) + " bytes, at most " +
-                        std::to_string(kStHeapStart - kStLoadAddress),
-                    kExitTooLarge);
-  return kExitOk;
 }
 
-int ComplainAboutSession(const std::string& path, const ReplaySession& session) {
-  const SndhStatus status = SessionStatus(session);
-  switch (status) {
-    case SndhStatus::Playing:
-    case SndhStatus::Stopped: return kExitOk;
-    case SndhStatus::NotSndh: return Complain(path, "not an SNDH file", kExitNotSndh);
-    case SndhStatus::BadPacking: return Complain(path, "bad ICE! packing", kExitBadPacking);
-    case SndhStatus::TooLarge: return Complain(path, "too large", kExitTooLarge);
-    case SndhStatus::InitHung: return Complain(path, "the tune's INIT hung", kExitHung);
-    case SndhStatus::PlayHung: return Complain(path, "the tune's PLAY hung", kExitHung);
-    case SndhStatus::IdleTaken:
-    case SndhStatus::PlayStarved: return Complain(path, SndhStatusText(status), kExitHung);
-    case SndhStatus::Crashed: {
-      const TuneFault fault = SessionFault(session);
-      char where[96];
-      std::snprintf(where, sizeof where, "the tune crashed at PC $%06X: %s", unsigned(fault.pc),
-                    TuneFaultName(fault.vector));
-      return Complain(path, where, kExitCrashed);
-    }
+TunePtr OpenTune(const TuneFile& tune, uint32_t rate) {
+  SndhTune* opened = nullptr;
+  SndhTuneOpen(tune.bytes.data(), tune.bytes.size(), rate, &opened);
+  return TunePtr(opened);
+}
+
+int ComplainAboutTune(const std::string& path, SndhTune* tune, SndhResult result) {
+  switch (result) {
+    case kSndhOk:
+    case kSndhEnded:
+    case kSndhStopped: return kExitOk;
+    case kSndhNotSndh: return Complain(path, "not an SNDH file", kExitNotSndh);
+    case kSndhBadPacking: return Complain(path, "bad ICE! packing", kExitBadPacking);
+    case kSndhTooLarge: return Complain(path, "too large", kExitTooLarge);
+    case kSndhHung: return Complain(path, SndhTuneStatusText(tune), kExitHung);
+    case kSndhCrashed: return Complain(path, SndhTuneStatusText(tune), kExitCrashed);
+    default: return Complain(path, SndhResultText(result), kExitFailed);
   }
-  return Complain(path, SndhStatusText(status), kExitFailed);
 }
 
 int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -87,16 +75,16 @@ int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return kExitOk;
 }
 
-PlayLength TuneLength(const SndhInfo& info, int subtune, std::optional<double> length,
+PlayLength TuneLength(const SndhTune* tune, int subtune, std::optional<double> length,
                       std::optional<double> fade, int loops) {
   PlayLength play;
-  const size_t index = size_t(subtune - 1);
   // TIME gives seconds; without it, FRMS gives PLAY calls (0: the sub-tune never ends).
   double tagged_seconds = 0;
-  if (index < info.seconds.size() && info.seconds[index] > 0) {
-    tagged_seconds = info.seconds[index];
-  } else if (index < info.frames.size() && info.frames[index] > 0 && info.rate_hz > 0) {
-    tagged_seconds = double(info.frames[index]) / info.rate_hz;
+  const int rate = SndhTunePlayRate(tune);
+  if (SndhTuneSeconds(tune, subtune) > 0) {
+    tagged_seconds = SndhTuneSeconds(tune, subtune);
+  } else if (SndhTunePlayCalls(tune, subtune) > 0 && rate > 0) {
+    tagged_seconds = double(SndhTunePlayCalls(tune, subtune)) / rate;
   }
   const bool tagged = tagged_seconds > 0;
   if (length) {
@@ -112,9 +100,16 @@ PlayLength TuneLength(const SndhInfo& info, int subtune, std::optional<double> l
   return play;
 }
 
-int ChooseSubtune(const SndhInfo& info, int asked) {
-  if (asked == 0) return info.default_subtune;
-  return asked >= 1 && asked <= info.subtunes ? asked : 0;
+int ChooseSubtune(const SndhTune* tune, int asked) {
+  if (asked == 0) return SndhTuneDefaultSubtune(tune);
+  return asked >= 1 && asked <= SndhTuneSubtunes(tune) ? asked : 0;
+}
+
+int ComplainNoSubtune(const TuneFile& tune, int asked) {
+  return Complain(tune.path,
+                  "no sub-tune " + std::to_string(asked) + " (the file has " +
+                      std::to_string(SndhTuneSubtunes(tune.tags.get())) + ")",
+                  kExitUsage);
 }
 
 std::string HardwareWords(const std::string& flags) {
@@ -138,6 +133,8 @@ std::string HardwareWords(const std::string& flags) {
   return words;
 }
 
-const char* MachineModel(const SndhInfo& info) { return SndhWantsSte(info) ? "STE" : "ST"; }
+const char* MachineModel(const SndhTune* tune) {
+  return SndhTuneMachineModel(tune) == kSndhMachineSte ? "STE" : "ST";
+}
 
 }  // namespace sndh
