@@ -93,7 +93,6 @@ void ChangePhase() {
     if (!OpenFullScreenOrAsk(kFullWidth, kFullHeight)) EndProgram();
     ScreenYOffset = kFullScreenYOffset;
   }
-  SetCullMode(1);
   SetUpEffects();
 }
 

@@ -27,7 +27,6 @@ bool OpenWindowedDemoScreen(int width, int height);
 // the adapter's own rate is tried after 60 Hz, held to 60 frames by a limiter.
 // False when no screen could be opened.
 bool OpenFullDemoScreen(int width, int height, bool modeOffered);
-int SetCullMode(int mode);
 // Ends the frame: presents the back buffer and applies the frame-rate limit.
 void FlipScreen();
 // Releases the screen; does nothing when none is open.

@@ -74,8 +74,8 @@ const Calls kTeardown = {K::CloseScreen, K::ReleaseSound, K::CloseLauncher, K::E
 // The launcher up to the key that leaves it for the demo.
 const Calls kLauncher = {K::OpenLauncher, K::PlayMusic, K::SetVolume};
 const Calls kLeaveLauncher = {K::StopMusic, K::CloseLauncher};
-// After the screen: culling, the opening (its sound output), the demo's music.
-const Calls kDemo = {K::CullMode, K::SoundSystem, K::PlayMusic};
+// After the screen: the opening (its sound output), the demo's music.
+const Calls kDemo = {K::SoundSystem, K::PlayMusic};
 
 Calls Join(std::initializer_list<Calls> parts) {
   Calls all;
@@ -87,7 +87,7 @@ std::string Names(const Calls& calls) {
   static const char* const kNames[] = {
       "Flip",         "SoundSystem",   "LoadSound", "StartSound", "DispatchEvent", "ReleaseSound",
       "OpenLauncher", "CloseLauncher", "ListModes", "Ask",        "OpenWindowed",  "OpenFull",
-      "CullMode",     "CloseScreen",   "Exit",      "PlayMusic",  "SetVolume",     "StopMusic"};
+      "CloseScreen",  "Exit",          "PlayMusic", "SetVolume",  "StopMusic"};
   std::string s;
   for (K k : calls) s += std::string(kNames[k]) + " ";
   return s;
@@ -246,7 +246,6 @@ TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
     EXPECT_EQ(g_played[1].length, static_cast<std::int32_t>(demoMusic.size));
     EXPECT_EQ(g_played[1].track, 7);
     EXPECT_EQ(Fake().frames, c.frames);
-    EXPECT_EQ(NumberOf(K::CullMode), 1);
     EXPECT_EQ(ScreenYOffset, c.screenYOffset);
   } else {
     EXPECT_EQ(g_played.size(), 1u);

@@ -135,10 +135,6 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   CreateScreenBuffer(width, height);
   return true;
 }
-int SetCullMode(int mode) {
-  Record(PlatformCall::CullMode, mode);
-  return 0;
-}
 void FlipScreen() {
   Record(PlatformCall::Flip);
   const ScreenBuffer& s = TheScreen();

@@ -26,7 +26,6 @@ struct PlatformCall {
     Ask,
     OpenWindowed,
     OpenFull,
-    CullMode,
     CloseScreen,
     Exit,
     // Recorded by a test's stand-in for the music binding (RecordCall).
@@ -35,7 +34,7 @@ struct PlatformCall {
     StopMusic,
   } kind;
   std::int64_t atMs;
-  int number;  // sound number, image, cull mode, exit code, OpenFull's modeOffered, the
+  int number;  // sound number, image, exit code, OpenFull's modeOffered, the
                // answer, track or volume; 0 otherwise
 };
 

@@ -179,7 +179,6 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   return true;
 }
 
-int SetCullMode(int) { return 0; }  // nothing is drawn by the device: culling has no effect
 
 void FlipScreen() {
   if (!g_screen.texture) return;

@@ -56,7 +56,6 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   return OpenScreen(width, height, modeOffered);
 }
 
-int SetCullMode(int) { return 0; }  // software drawing: nothing is culled
 
 void FlipScreen() {
   if (!g_open) return;

@@ -19,7 +19,6 @@ struct D3dState {
   int nextStaging = 0;
   D3DPRESENT_PARAMETERS params{};  // as opened, for resets
   bool active = false;
-  bool cullingOff = false;
   bool synchronised = false;
 };
 D3dState g_d3d;
@@ -46,7 +45,6 @@ SurfaceFormat SurfaceFormatOf(D3DFORMAT format) {
 // The render states the device forgets on a reset. Pixels are drawn in
 // software, so they only matter to keep the device's state as the program set it.
 void ApplyRenderStates() {
-  g_d3d.device->SetRenderState(D3DRS_CULLMODE, g_d3d.cullingOff ? D3DCULL_NONE : D3DCULL_CCW);
   g_d3d.device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   g_d3d.device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
 }
@@ -219,8 +217,3 @@ PresentOutcome PresentScreenBuffer() {
 
 void SetD3dScreenActive(bool active) { g_d3d.active = active && g_d3d.device != nullptr; }
 
-void SetD3dCullMode(bool cullingOff) {
-  if (!g_d3d.device) return;
-  g_d3d.cullingOff = cullingOff;
-  ApplyRenderStates();
-}

@@ -32,4 +32,3 @@ enum class PresentOutcome {
 PresentOutcome PresentScreenBuffer();
 // Deactivating the full screen's window marks it inactive; activating it again lets it present.
 void SetD3dScreenActive(bool active);
-void SetD3dCullMode(bool cullingOff);

@@ -1,5 +1,5 @@
 // The demo screen: a borderless window (640x400) or the full screen (640x480,
-// 32 bits, 60 Hz), the flip with its frame pacing, and the culling switch.
+// 32 bits, 60 Hz) and the flip with its frame pacing.
 #include <windows.h>
 
 #include <string>
@@ -160,11 +160,6 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   SetFrameLimit(g_limiter, refreshHz == kFullScreenHz ? 0 : kWindowFrameLimit,
                 PerformanceFrequency());
   return true;
-}
-
-int SetCullMode(int mode) {
-  SetD3dCullMode(mode == 1);
-  return 0;
 }
 
 void FlipScreen() {
