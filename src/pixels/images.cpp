@@ -25,11 +25,12 @@ bool ValidSize(int width, int height) {
 // swapped in; the image's old buffer becomes the spare. Once the buffers have grown
 // to the largest size asked for, remaking an image takes nothing from the heap: under
 // Wine, blocks taken and given back 60 times a second spread the heap over fresh pages.
-std::vector<Colour> g_spare;
+// Each thread has its own spare, so threads working on different numbers share nothing.
+thread_local std::vector<Colour> t_spare;
 
 std::vector<Colour>& Spare(std::size_t size, Colour fill) {
-  g_spare.assign(size, fill);
-  return g_spare;
+  t_spare.assign(size, fill);
+  return t_spare;
 }
 
 // Puts a finished picture under a number, replacing whatever was there; `pixels` is

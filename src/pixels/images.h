@@ -6,8 +6,9 @@
 #include "pixels/canvas.h"
 
 // Numbered 24-bit images. Numbers run from 0 to kMaxImages - 1; making an image
-// under a number that holds one replaces it. Slots are fixed, so two threads may
-// work on images of different numbers at the same time.
+// under a number that holds one replaces it. Slots are fixed and each thread builds
+// in a buffer of its own, so two threads may work on images of different numbers at
+// the same time (a copy works on both its numbers). FreeAllImages works on every number.
 
 constexpr int kMaxImages = 1024;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "bmp_fixture.h"
 #include "pixel_grid.h"
 #include "pixels/images.h"
@@ -106,6 +108,39 @@ TEST_F(Images, DrawCanvasOntoItselfOverlapping) {
   MakeImage(7, {"R..", "G..", "B.."});
   DrawCanvas(Canvas{ImageCanvas(7).Row(1), 3, 2, 3}, ImageCanvas(7), 0, 0);
   EXPECT_EQ(ReadGrid(ImageCanvas(7)), (Grid{"R..", "R..", "G.."}));
+}
+
+// Two threads, each on numbers of its own, make, copy and resize images over and over
+// (the meters' thread and the main thread do this): every image keeps the size and the
+// colour its own thread gave it.
+TEST_F(Images, ThreadsOnDifferentNumbersDoNotMeet) {
+  struct Worker {
+    int first;  // the thread's numbers: first, first + 1
+    int size;   // its images' sides, different from the other thread's
+    Colour colour;
+    bool ok = true;
+  };
+  Worker workers[] = {{100, 7, Colour{0x00112233}}, {200, 13, Colour{0x00445566}}};
+  auto work = [](Worker* w) {
+    for (int round = 0; round < 400 && w->ok; ++round) {
+      const int a = w->first, b = w->first + 1;
+      w->ok = CreateImage(a, w->size, w->size);
+      FillRect(ImageCanvas(a), 0, 0, w->size, w->size, w->colour);
+      w->ok = w->ok && CopyImageRect(b, a, 0, 0, w->size, w->size) &&
+              ResizeImage(b, w->size * 2, w->size);
+      const Image* copy = FindImage(b);
+      w->ok = w->ok && copy != nullptr && copy->width == w->size * 2 &&
+              copy->height == w->size &&
+              copy->pixels.size() == static_cast<std::size_t>(2 * w->size * w->size);
+      for (std::size_t i = 0; w->ok && i < copy->pixels.size(); ++i)
+        w->ok = copy->pixels[i] == w->colour;
+    }
+  };
+  std::thread other(work, &workers[1]);
+  work(&workers[0]);
+  other.join();
+  EXPECT_TRUE(workers[0].ok);
+  EXPECT_TRUE(workers[1].ok);
 }
 
 TEST(Canvas, FillRectClipsAndSkipsEmptySizes) {
