@@ -1,4 +1,4 @@
-// A DirectSound output stream on its own thread: a looping 16-bit mono secondary
+// A DirectSound output stream on its own thread: a looping 16-bit stereo secondary
 // buffer at 44100 Hz that the thread keeps filled ahead of the play cursor with
 // samples from a callback. Failure to open the device leaves the thread silent.
 #pragma once

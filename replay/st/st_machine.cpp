@@ -55,7 +55,7 @@ void SetSoundActive(StMachine& st, bool active) {
 // Plays the DMA up to `now`; each frame end drops the sound-active line, and a looping
 // DMA raises it again at once.
 void AdvanceSteSound(StMachine& st, double now) {
-  if (!(st.ste.dma.control & 1)) return;  // checked here: this runs before every instruction
+  if (!(st.ste.dma.control & 1)) return;  // checked here: this runs before every batch
   int ends = SteSoundAdvance(st.ste, st.ram.data(), st.ram.size(), now);
   for (int i = 0; i < ends; ++i) {
     SetSoundActive(st, false);

@@ -4,8 +4,7 @@
 
 // The piece of music that the page's sound output plays: started, rendered ahead
 // in small blocks as the output asks, and its channel levels as heard now. One
-// small adapter over the replay library's SNDH player, kept apart so that the
-// replay session can take its place without touching anything else.
+// small adapter over the replay session (web_music_source.cpp).
 
 // Starts `track` of a (packed) SNDH file at the output's rate; false when it
 // cannot play (then it renders silence).
