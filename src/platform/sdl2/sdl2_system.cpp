@@ -1,6 +1,7 @@
 // Window events, keys, pauses, the clock and the end of the process on SDL2.
 #include <cstdlib>
 
+#include "common/clock_math.h"
 #include "platform/sdl2/sdl2_internal.h"
 #include "platform/system.h"
 
@@ -79,7 +80,7 @@ void PauseMs(int milliseconds) {
 
 std::int64_t ElapsedMs() {
   static const Uint64 frequency = SDL_GetPerformanceFrequency();
-  return static_cast<std::int64_t>(SDL_GetPerformanceCounter() * 1000 / frequency);
+  return CounterToMs(SDL_GetPerformanceCounter(), frequency);
 }
 
 std::uint32_t TickCount() { return SDL_GetTicks(); }

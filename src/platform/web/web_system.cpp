@@ -2,6 +2,7 @@
 // browser, so the program's own loops run unchanged between animation frames.
 #include <cstdint>
 
+#include "common/clock_math.h"
 #include "platform/system.h"
 #include "platform/web/web_between_frames.h"
 #include "platform/web/web_page.h"
@@ -22,6 +23,6 @@ void PauseMs(int milliseconds) { PageSleep(milliseconds); }
 
 std::int64_t ElapsedMs() { return static_cast<std::int64_t>(PageNowMs()); }
 
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(PageNowMs() * 1000.0); }
+std::uint32_t TickCount() { return MicrosecondTick(PageNowMs()); }
 
 void ExitProcessWithCode(int code) { PageEndRun(code); }

@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include "common/clock_math.h"
 #include "platform/system.h"
 
 namespace {
@@ -39,7 +40,8 @@ std::int64_t ElapsedMs() {
   LARGE_INTEGER frequency, counter;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&counter);
-  return counter.QuadPart * 1000 / frequency.QuadPart;
+  return CounterToMs(static_cast<std::uint64_t>(counter.QuadPart),
+                     static_cast<std::uint64_t>(frequency.QuadPart));
 }
 
 std::uint32_t TickCount() { return GetTickCount(); }
