@@ -7,7 +7,8 @@
 #include "pe_file.h"
 
 // The fixture DLLs built beside the tests, and library hooks that stand in for
-// their one imported library, fixture_provider.dll.
+// their imported libraries: fixture_provider.dll, and kernel32.dll for VirtualProtect
+// alone (the stand-in platform's page protection, so the stand-in must be installed).
 namespace fixtures {
 
 inline std::string Path(const std::string& machine, const std::string& name) {

@@ -125,16 +125,9 @@ TEST_P(ExecutableHeaders, AreSelfContainedGuiProgramsForTheirMachine) {
   }
 }
 
-// The replay library travels inside the program as a whole DLL image: it must be
-// built for the same machine as the program that maps it.
-TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
-  const Build build = GetParam();
-  const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
-  PeFile exe;
-  if (!Load(path, &exe))
-    GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
-
-  int found = 0;
+// The file offsets of the replay library images (vrel_replay.dll) inside a program.
+std::vector<std::size_t> EmbeddedReplayLibraries(const PeFile& exe) {
+  std::vector<std::size_t> found;
   for (std::size_t at = 2; at + 0x40 < exe.bytes.size(); at += 2) {
     if (exe.bytes[at] != 'M' || exe.bytes[at + 1] != 'Z') continue;
     PeFile dll;
@@ -145,11 +138,50 @@ TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
     const std::size_t exports = dll.Offset(dll.U32(dll.DataDirectory(0)));
     if (exports == 0 || dll.CString(dll.Offset(dll.U32(exports + 12))) != "vrel_replay.dll")
       continue;
-    ++found;
+    found.push_back(at);
+  }
+  return found;
+}
+
+// The replay library travels inside the program as a whole DLL image: it must be
+// built for the same machine as the program that maps it.
+TEST_P(ExecutableHeaders, CarryTheReplayLibraryForTheirOwnMachine) {
+  const Build build = GetParam();
+  const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
+  PeFile exe;
+  if (!Load(path, &exe))
+    GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+
+  const std::vector<std::size_t> found = EmbeddedReplayLibraries(exe);
+  for (const std::size_t at : found) {
+    PeFile dll;
+    dll.bytes.assign(exe.bytes.begin() + static_cast<std::ptrdiff_t>(at), exe.bytes.end());
     EXPECT_EQ(dll.Machine(), build.machine) << "embedded at offset " << at;
     EXPECT_EQ(dll.Magic(), build.magic) << "embedded at offset " << at;
   }
-  EXPECT_EQ(found, 1) << "replay library images inside " << path;
+  EXPECT_EQ(found.size(), 1u) << "replay library images inside " << path;
+}
+
+// The embedded files (the replay library among them) lie in a section that is
+// readable and not writable, so their pages are read-only at run time.
+TEST_P(ExecutableHeaders, KeepTheirEmbeddedFilesInReadOnlyData) {
+  const Build build = GetParam();
+  const std::string path = std::string(DEMO_BUILD_ROOT) + "/" + build.preset + "/bin/DiskIntro.exe";
+  PeFile exe;
+  if (!Load(path, &exe))
+    GTEST_SKIP() << path << " is not built (cmake --preset " << build.preset << ")";
+
+  const std::vector<std::size_t> found = EmbeddedReplayLibraries(exe);
+  ASSERT_EQ(found.size(), 1u);
+  const std::size_t sections = exe.OptionalHeader() + exe.U16(exe.NtHeaders() + 20);
+  std::uint32_t characteristics = 0;
+  for (std::uint32_t i = 0; i < exe.U16(exe.NtHeaders() + 6); ++i) {
+    const std::size_t s = sections + 40 * i;
+    if (found[0] >= exe.U32(s + 20) && found[0] < exe.U32(s + 20) + exe.U32(s + 16))
+      characteristics = exe.U32(s + 36);
+  }
+  EXPECT_NE(characteristics & 0x40000000u, 0u) << "IMAGE_SCN_MEM_READ";
+  EXPECT_EQ(characteristics & 0x80000000u, 0u) << "IMAGE_SCN_MEM_WRITE";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ExecutableHeaders,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "loader/module_loader.h"
 #include "packed_fixtures.h"
@@ -92,6 +94,65 @@ TEST_F(PackedLoadTest, DamagedImageFailsItsAttach) {
     EXPECT_TRUE(fixtures::Notes().empty()) << "the fixture's entry point never ran";
     ExpectNothingLeft(log);
   }
+}
+
+// After unpacking, the stub of an image that imports VirtualProtect gives every packed
+// section the protection of its original header back: the loader mapped them writable
+// by the packed headers first. Without the import they stay writable. Read-only data
+// that relocation rewrites is rewritten before it turns read-only: the stand-in's pages
+// fault on a write otherwise.
+TEST_F(PackedLoadTest, PackedSectionsGetTheirOwnProtectionsBackThroughVirtualProtect) {
+  const struct {
+    const char* fixture;
+    std::map<std::string, std::uint32_t> protections;  // by section, on every page
+  } cases[] = {
+      {"protect", {{".text", kPageExecuteRead}, {".rdata", kPageReadOnly}, {".data", kPageReadWrite}}},
+      {"full", {{".text", kPageExecuteReadWrite}, {".data", kPageReadWrite}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const auto packed = packtest::Packed("x86_64", c.fixture);
+    ASSERT_FALSE(packed.empty());
+    HookLog log;
+    InMemoryModule* m = Load(packed, &log);
+    ASSERT_NE(m, nullptr) << ModuleLastError();
+    pepack::PeView pe;
+    pepack::ReadPeView(packed, &pe);
+    std::size_t seen = 0;
+    for (const pepack::Section& s : pe.sections) {
+      const auto wanted = c.protections.find(s.name);
+      if (wanted == c.protections.end()) continue;
+      ++seen;
+      ASSERT_EQ(s.rawSize, 0u) << s.name << " is packed";
+      for (std::uint32_t page = 0; page < s.Span(); page += standin::kPageSize)
+        EXPECT_EQ(standin::PageProtection(m->imageBase + s.virtualAddress + page), wanted->second)
+            << s.name << " +" << page;
+    }
+    EXPECT_EQ(seen, c.protections.size());
+    UnloadModule(m);
+    ExpectNothingLeft(log);
+  }
+}
+
+// The protect fixture's code works on its unpacked, protected sections: the pointers of
+// its read-only table were relocated, its data stays writable.
+TEST_F(PackedLoadTest, ProtectedPackedFixtureRuns) {
+  const auto packed = packtest::Packed("x86_64", "protect");
+  ASSERT_FALSE(packed.empty());
+  HookLog log;
+  InMemoryModule* m = Load(packed, &log);
+  ASSERT_NE(m, nullptr) << ModuleLastError();
+  const auto call = [&](const char* name, auto... args) {
+    void* f = FindModuleExport(m, name);
+    EXPECT_NE(f, nullptr) << name;
+    return f != nullptr ? CallX64<int>(f, args...) : -1;
+  };
+  EXPECT_EQ(call("ReadConstant", 0), 7);
+  EXPECT_EQ(call("ReadConstant", 1), 7);
+  EXPECT_EQ(call("Bump"), 8);
+  EXPECT_EQ(call("ReadConstant", 1), 8);
+  UnloadModule(m);
+  ExpectNothingLeft(log);
 }
 
 // The i686 stub cannot run here; its unpacking code can, on the image as our loader
