@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
 #include "pixels/screen.h"
 #include "present/pixel_copy.h"
-#include "present/screen_offset.h"
 
 namespace {
 
@@ -24,14 +24,15 @@ constexpr int kRunInFrames = 700;
 constexpr int kMeasuredFrames = 720;  // two swings of the bars, 36 big letters
 
 std::vector<std::uint8_t> g_surface;
+EffectState g_effects;  // the benchmark's own demo, kept across its repetitions
 
 void StartDemo(bool fullscreen) {
   const int height = fullscreen ? 480 : 400;
   CreateScreenBuffer(640, height);
-  ScreenYOffset = fullscreen ? 40 : 0;
-  SetUpEffects();
+  g_effects = EffectState{};
+  SetUpEffects(g_effects, fullscreen ? 40 : 0);
   g_surface.assign(static_cast<std::size_t>(640) * 4 * height, 0);
-  for (int i = 0; i < kRunInFrames; ++i) DrawEffectsFrame();
+  for (int i = 0; i < kRunInFrames; ++i) DrawEffectsFrame(g_effects);
 }
 
 void PresentFrame() {
@@ -48,7 +49,7 @@ void BM_DemoFrame(benchmark::State& state) {
     started = fullscreen;
   }
   for (auto _ : state) {
-    DrawEffectsFrame();
+    DrawEffectsFrame(g_effects);
     PresentFrame();
   }
 }
@@ -68,19 +69,19 @@ void BM_Step(benchmark::State& state) {
   for (auto _ : state) Step();
 }
 void Clear() { ClearScreen(0); }
+void TubeStrip() { UpdateTubeStrip(g_effects); }
+void BigLetters() { DrawBigLetterScroller(g_effects); }
+void FrontHalf() { DrawTubeFrontHalf(g_effects); }
+void Scrollines() { DrawScrollines(g_effects); }
 void PresentPlain() {
   CopyToSurface(ScreenCanvas(), SurfaceFormat::X8B8G8R8, g_surface.data(), 640 * 4);
   benchmark::DoNotOptimize(g_surface.data());
 }
 BENCHMARK(BM_Step<Clear>)->Name("Clear")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<UpdateTubeStrip>)
-    ->Name("UpdateTubeStrip+BackHalf")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<DrawBigLetterScroller>)
-    ->Name("DrawBigLetterScroller")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<DrawTubeFrontHalf>)->Name("DrawTubeFrontHalf")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step<DrawScrollines>)->Name("DrawScrollines")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<TubeStrip>)->Name("UpdateTubeStrip+BackHalf")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<BigLetters>)->Name("DrawBigLetterScroller")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<FrontHalf>)->Name("DrawTubeFrontHalf")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step<Scrollines>)->Name("DrawScrollines")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<PresentFrame>)->Name("CopyToX8R8G8B8")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<PresentPlain>)->Name("CopyToX8B8G8R8")->Unit(benchmark::kMicrosecond);
 

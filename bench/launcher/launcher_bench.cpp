@@ -33,7 +33,8 @@ void BM_ScanLauncherPicture(benchmark::State& state) {
 BENCHMARK(BM_ScanLauncherPicture)->Unit(benchmark::kMicrosecond);
 
 void BM_VuMeterPass(benchmark::State& state) {
-  LevelScale = std::bit_cast<float>(0x41022222u);
+  VuMeter meter;
+  meter.LevelScale = std::bit_cast<float>(0x41022222u);
   CreateImage(10, 136, 112);
   const Asset gradient = GetAsset(AssetId::LevelGradientPicture);
   if (!LoadImageFromBmp(11, gradient.data, gradient.size)) {
@@ -42,7 +43,7 @@ void BM_VuMeterPass(benchmark::State& state) {
   }
   // Loud music: three tall bars, the costliest pass.
   const int levels[3] = {12, 14, 13};
-  for (auto _ : state) DrawVuMeterPass(levels);
+  for (auto _ : state) DrawVuMeterPass(meter, levels);
 }
 BENCHMARK(BM_VuMeterPass)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,6 @@
 #include "assets/object_numbers.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
-#include "launcher/launcher_setup.h"
 #include "launcher/vu_meter.h"
 #include "music/binding.h"
 #include "opening/depacker.h"
@@ -18,10 +17,6 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "present/screen_modes.h"
-#include "present/screen_offset.h"
-
-int DisplayChoice = 0;
-int LauncherTrack = 0;
 
 namespace {
 
@@ -41,27 +36,27 @@ void PlayMusic(AssetId id, int track) {
 }
 
 // Returns when F1 or F2 chose the display; Escape ends the program from here.
-void RunLauncher() {
+void RunLauncher(ProgramState& state) {
   OpenLauncherWindow(kImageLauncherPicture);
-  LauncherTrack = RandomBetween(1, 6);
-  PlayMusic(AssetId::LauncherMusic, LauncherTrack);
+  state.LauncherTrack = RandomBetween(1, 6);
+  PlayMusic(AssetId::LauncherMusic, state.LauncherTrack);
   VRELSetVolume(kLauncherVolume);
-  StartVuMeter();
+  StartVuMeter(state.launcher.meter);
   DragLauncherWindow();
   for (;;) {
     WaitForEventAndDispatch();
     DragLauncherWindow();
     if (QueryKey(kKeyF1) != 0) {
-      DisplayChoice = 0;
+      state.DisplayChoice = 0;
       return;
     }
     if (QueryKey(kKeyF2) != 0) {
-      DisplayChoice = 1;
+      state.DisplayChoice = 1;
       return;
     }
     if (QueryKey(kKeyEscape) != 0) {
       // Faithful: the music is not stopped; the end of the process ends it.
-      StopVuMeter();
+      StopVuMeter(state.launcher.meter);
       EndProgram();
     }
   }
@@ -81,26 +76,26 @@ bool OpenFullScreenOrAsk(int width, int height) {
 
 // A screen that cannot be opened, or a No to the question, leaves the demo
 // nothing to show on: the program ends cleanly.
-void ChangePhase() {
-  StopVuMeter();
+void ChangePhase(ProgramState& state) {
+  StopVuMeter(state.launcher.meter);
   VRELStop();
   CloseLauncherWindow();
-  ScreenYOffset = 0;
-  if (DisplayChoice == 1) {
+  state.ScreenYOffset = 0;
+  if (state.DisplayChoice == 1) {
     if (!OpenWindowedDemoScreen(kWindowWidth, kWindowHeight)) EndProgram();
-    ScreenYOffset = 0;  // Faithful: set again, as the full-screen branch sets its own
+    state.ScreenYOffset = 0;  // Faithful: set again, as the full-screen branch sets its own
   } else {
     if (!OpenFullScreenOrAsk(kFullWidth, kFullHeight)) EndProgram();
-    ScreenYOffset = kFullScreenYOffset;
+    state.ScreenYOffset = kFullScreenYOffset;
   }
-  SetUpEffects();
+  SetUpEffects(state.effects, state.ScreenYOffset);
 }
 
-[[noreturn]] void RunFrames() {
+[[noreturn]] void RunFrames(EffectState& effects) {
   for (;;) {
     DispatchOnePendingEvent();
-    DrawEffectsFrame();  // clear, tube and back half, big letters, front half, scrollines, bar
-                         // angles
+    DrawEffectsFrame(effects);  // clear, tube and back half, big letters, front half, scrollines,
+                                // bar angles
     FlipScreen();
     if (EscapePressed() != 0) EndProgram();
   }
@@ -119,12 +114,19 @@ void EndProgram() {
   ExitProcessWithCode(0);
 }
 
-void RunProgram() {
+void RunProgramWith(ProgramState& state) {
   SeedRandom(TickCount());
-  SetUpLauncher();
-  RunLauncher();
-  ChangePhase();
+  SetUpLauncher(state.launcher);
+  RunLauncher(state);
+  ChangePhase(state);
   RunDepackerImitation();
   PlayMusic(AssetId::DemoMusic, kDemoTrack);
-  RunFrames();
+  RunFrames(state.effects);
+}
+
+void RunProgram() {
+  // The run's state lives on the main thread's stack: the process ends inside
+  // RunProgramWith, so it outlasts every phase.
+  ProgramState state;
+  RunProgramWith(state);
 }

@@ -13,7 +13,6 @@
 #include "pixels/drawing_helpers.h"
 #include "pixels/images.h"
 #include "pixels/screen.h"
-#include "present/screen_offset.h"
 
 namespace {
 
@@ -29,25 +28,6 @@ constexpr int kLettersPerFrame = 4;
 constexpr int kBigScrollWrap = -640;    // one letter scrolled out: ...
 constexpr int kBigScrollRewind = -320;  // ... step back one letter and one character on
 constexpr int kBigScrollRestart = 640;
-
-// Enlarged letters, kept while they cross the band: a cell always enlarges to the same
-// pixels, and the smoothing enlargement is what a frame would otherwise spend most on.
-// At most three letters show at once; a few more slots keep doubled letters cheap.
-// With each letter go its ink runs: the stretches of each row that are not plain
-// black (0). Elsewhere a letter blacks out the band, which leaves the screen as it is.
-struct InkRun {
-  int start, end;  // columns start .. end - 1
-};
-struct EnlargedLetter {
-  int cell = -1;
-  unsigned last_used = 0;
-  std::vector<Colour> pixels;
-  std::vector<InkRun> runs;   // row after row
-  std::vector<int> row_runs;  // row r's runs: row_runs[r] .. row_runs[r + 1] - 1
-};
-constexpr int kEnlargedSlots = 6;
-EnlargedLetter enlarged[kEnlargedSlots];
-unsigned enlarge_clock = 0;
 
 void FindInkRuns(EnlargedLetter& e) {
   e.runs.clear();
@@ -67,10 +47,10 @@ void FindInkRuns(EnlargedLetter& e) {
   }
 }
 
-const EnlargedLetter* EnlargedCell(int k) {
-  ++enlarge_clock;
-  EnlargedLetter* slot = &enlarged[0];
-  for (EnlargedLetter& e : enlarged) {
+const EnlargedLetter* EnlargedCell(EffectState& fx, int k) {
+  ++fx.enlargeClock;
+  EnlargedLetter* slot = &fx.enlargedLetters[0];
+  for (EnlargedLetter& e : fx.enlargedLetters) {
     if (e.cell == k) {
       slot = &e;
       break;
@@ -87,7 +67,7 @@ const EnlargedLetter* EnlargedCell(int k) {
     slot->cell = k;
     FindInkRuns(*slot);
   }
-  slot->last_used = enlarge_clock;
+  slot->last_used = fx.enlargeClock;
   return slot;
 }
 
@@ -97,14 +77,14 @@ struct PlacedLetter {
   const EnlargedLetter* letter;
 };
 
-int PlaceLetters(int band_width, PlacedLetter* placed) {
+int PlaceLetters(EffectState& fx, int band_width, PlacedLetter* placed) {
   int n = 0;
   for (int i = 1; i <= kLettersPerFrame; ++i) {
-    const int x = BigScrollX + kLetterSize * i;
+    const int x = fx.BigScrollX + kLetterSize * i;
     // A letter wholly off the band would change nothing; skip its enlargement.
     if (x >= band_width || x + kLetterSize <= 0) continue;
-    const int k = BigFontCell(TextCharAt(BigText, BigTextIndex + i));
-    placed[n++] = PlacedLetter{x, EnlargedCell(k)};
+    const int k = BigFontCell(TextCharAt(fx.BigText, fx.BigTextIndex + i));
+    placed[n++] = PlacedLetter{x, EnlargedCell(fx, k)};
   }
   return n;
 }
@@ -144,16 +124,17 @@ void LetterRow(const EnlargedLetter& e, int letterX, int band_row, int start, in
 // The band one row at a time, each band pixel keyed onto the screen while it is
 // in a register. The letters stand side by side from left to right, so each
 // column belongs to one letter or to none.
-void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, int letters) {
-  const ClipResult c = ClipRect(screen.width, screen.height, 0, ScreenYOffset + kBandTopRow,
+void DrawBandRows(const EffectState& fx, Canvas screen, Canvas gradient, const PlacedLetter* placed,
+                  int letters) {
+  const ClipResult c = ClipRect(screen.width, screen.height, 0, fx.ScreenYOffset + kBandTopRow,
                                 kBandWidth, kBandHeight);
   if (c.Empty()) return;
   const int left = c.srcX, right = c.srcX + c.width;
   for (int row = 0; row < c.height; ++row) {
     const int band_row = c.srcY + row;
     // The gradient's two copies at GradientScrollY - height and GradientScrollY.
-    int g = band_row - (GradientScrollY - kGradientHeight);
-    if (g >= kGradientHeight) g = band_row - GradientScrollY;
+    int g = band_row - (fx.GradientScrollY - kGradientHeight);
+    if (g >= kGradientHeight) g = band_row - fx.GradientScrollY;
     const Colour* from = gradient.Row(g);
     Colour* out = screen.Row(c.dstY + row) + c.dstX - c.srcX;  // indexed by band column
     int x = left;
@@ -169,33 +150,34 @@ void DrawBandRows(Canvas screen, Canvas gradient, const PlacedLetter* placed, in
   }
 }
 
-void ScrollBigText() {
-  BigScrollX -= BigScrollStep;
-  if (BigScrollX == kBigScrollWrap) {
-    BigScrollX = kBigScrollRewind;
-    ++BigTextIndex;
+void ScrollBigText(EffectState& fx) {
+  fx.BigScrollX -= fx.BigScrollStep;
+  if (fx.BigScrollX == kBigScrollWrap) {
+    fx.BigScrollX = kBigScrollRewind;
+    ++fx.BigTextIndex;
   }
-  if (BigTextIndex > TextLength(BigText)) {
-    BigTextIndex = 1;
-    BigScrollX = kBigScrollRestart;
+  if (fx.BigTextIndex > TextLength(fx.BigText)) {
+    fx.BigTextIndex = 1;
+    fx.BigScrollX = kBigScrollRestart;
   }
 }
 
 }  // namespace
 
-void ForgetEnlargedLetters() {
-  for (EnlargedLetter& e : enlarged) e = EnlargedLetter{};
+void ForgetEnlargedLetters(EffectState& fx) {
+  for (EnlargedLetter& e : fx.enlargedLetters) e = EnlargedLetter{};
+  fx.enlargeClock = 0;
 }
 
-void DrawBigLetterScroller() {
-  GradientScrollY -= kGradientStep;
-  if (GradientScrollY < 0) GradientScrollY = kGradientHeight;
+void DrawBigLetterScroller(EffectState& fx) {
+  fx.GradientScrollY -= kGradientStep;
+  if (fx.GradientScrollY < 0) fx.GradientScrollY = kGradientHeight;
   PlacedLetter placed[kLettersPerFrame];
-  const int letters = PlaceLetters(kBandWidth, placed);
-  ScrollBigText();
+  const int letters = PlaceLetters(fx, kBandWidth, placed);
+  ScrollBigText(fx);
   const Canvas gradient = ImageCanvas(kImageBigGradient);
   // The row by row path assumes the gradient of SetUpEffects.
   if (gradient.width == kBandWidth && gradient.height == kGradientHeight)
-    DrawBandRows(ScreenCanvas(), gradient, placed, letters);
+    DrawBandRows(fx, ScreenCanvas(), gradient, placed, letters);
   FreeImage(kImageBigCell);
 }

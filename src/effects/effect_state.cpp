@@ -8,33 +8,6 @@
 #include "pixels/images.h"
 #include "pixels/sprites.h"
 
-int RedBarAngle = 0;
-int BlueBarAngle = 0;
-int GreenBarAngle = 0;
-float BarAngleStep = 0;
-
-std::u16string TubeText;
-int TubeTextIndex = 0;
-int TubeScrollX = 0;
-int TubeScrollStep = 0;
-int TubeRollPos = 0;
-
-std::u16string BigText;
-int BigTextIndex = 0;
-int BigScrollX = 0;
-int BigScrollStep = 0;
-int GradientScrollY = 0;
-
-std::u16string ScrollinesText;
-int ScrollinesTextIndex = 0;
-int ScrollinesPos = 0;
-int ScrollinesStep = 0;
-
-// Faithful: both tables are read from entry 1 (the tube's entry 0 stays empty,
-// entry 16 is read and draws nothing) and are larger than what is ever filled.
-TubeRing TubeRingTable[17];
-ScrollinesSlice ScrollinesSliceTable[65];
-
 namespace {
 
 // Angles in radians, stored as the single-precision values the motion was tuned with.
@@ -63,24 +36,24 @@ void LoadBar(int sprite, AssetId id) {
   ZoomSprite(sprite, kBarWidth, kBarHeight);
 }
 
-void FillScrollinesSliceTable() {
+void FillScrollinesSliceTable(ScrollinesSlice* table) {
   double running = 0;
   for (int n = 0; n <= kLastFilledSlice; ++n) {
     const double h = RoundToInt(std::fabs(std::sin(static_cast<double>(kSliceAngle) * n) *
                                           static_cast<double>(kSliceHeightAmplitude)));
     running += h;
-    ScrollinesSliceTable[n] = {static_cast<float>(h), static_cast<float>(running)};
+    table[n] = {static_cast<float>(h), static_cast<float>(running)};
   }
 }
 
-void FillTubeRingTable() {
+void FillTubeRingTable(TubeRing* table) {
   double running = 0;
   for (int i = 1; i <= kTubeRingCount; ++i) {
     const double wave = std::fabs(std::sin(static_cast<double>(kTubeRingAngle) * i));
     const double h = RoundToInt(wave * static_cast<double>(kRingHeightAmplitude));
     const int shade = RoundToInt(wave * static_cast<double>(kRingShadeAmplitude));
     running += h;
-    TubeRingTable[i] = {static_cast<float>(h), static_cast<float>(running), shade};
+    table[i] = {static_cast<float>(h), static_cast<float>(running), shade};
   }
 }
 
@@ -117,31 +90,32 @@ int BigFontCell(char16_t code) {
 
 int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-void SetUpEffects() {
+void SetUpEffects(EffectState& fx, int screenYOffset) {
+  fx.ScreenYOffset = screenYOffset;
   LoadBar(kSpriteRedBar, AssetId::RedBarPicture);
   LoadBar(kSpriteGreenBar, AssetId::GreenBarPicture);
   LoadBar(kSpriteBlueBar, AssetId::BlueBarPicture);
 
-  RedBarAngle = 120;
-  BlueBarAngle = 0;
-  GreenBarAngle = 240;
-  BarAngleStep = kHalfDegree;
+  fx.RedBarAngle = 120;
+  fx.BlueBarAngle = 0;
+  fx.GreenBarAngle = 240;
+  fx.BarAngleStep = kHalfDegree;
 
-  BigText = UpperCasedText(LoadText(AssetId::BigText));
-  BigScrollX = -320;
-  BigScrollStep = 16;
-  BigTextIndex = 1;
+  fx.BigText = UpperCasedText(LoadText(AssetId::BigText));
+  fx.BigScrollX = -320;
+  fx.BigScrollStep = 16;
+  fx.BigTextIndex = 1;
 
   CreateImage(kImageBigGradient, 640, 400);
   FillVerticalGradient(kImageBigGradient, 12, BigLetterGradientColors);
   LoadPicture(kImageBigFont, AssetId::BigFontPicture);
-  ForgetEnlargedLetters();
+  ForgetEnlargedLetters(fx);
 
-  ScrollinesText = LoadText(AssetId::ScrollinesText);
-  ScrollinesPos = 0;
-  ScrollinesTextIndex = 1;
-  ScrollinesStep = 4;
-  FillScrollinesSliceTable();
+  fx.ScrollinesText = LoadText(AssetId::ScrollinesText);
+  fx.ScrollinesPos = 0;
+  fx.ScrollinesTextIndex = 1;
+  fx.ScrollinesStep = 4;
+  FillScrollinesSliceTable(fx.ScrollinesSliceTable);
 
   CreateImage(kImageScrollinesGradient, 64, 800);
   FillVerticalGradient(kImageScrollinesGradient, 3, ScrollinesGradientColors);
@@ -151,16 +125,16 @@ void SetUpEffects() {
   CreateImage(kImageTubeStrip, 640, 16);
   CreateSprite(kSpriteTubeTexture, kTubeTextureWidth, kTubeTextureHeight);
 
-  TubeText = LoadText(AssetId::TubeText);
-  TubeScrollStep = 2;
-  TubeScrollX = 640;
-  TubeTextIndex = 1;
-  TubeRollPos = 364;
-  FillTubeRingTable();
+  fx.TubeText = LoadText(AssetId::TubeText);
+  fx.TubeScrollStep = 2;
+  fx.TubeScrollX = 640;
+  fx.TubeTextIndex = 1;
+  fx.TubeRollPos = 364;
+  FillTubeRingTable(fx.TubeRingTable);
 }
 
-void AdvanceBarAngles() {
-  BlueBarAngle = NextBarAngle(BlueBarAngle);
-  RedBarAngle = NextBarAngle(RedBarAngle);
-  GreenBarAngle = NextBarAngle(GreenBarAngle);
+void AdvanceBarAngles(EffectState& fx) {
+  fx.BlueBarAngle = NextBarAngle(fx.BlueBarAngle);
+  fx.RedBarAngle = NextBarAngle(fx.RedBarAngle);
+  fx.GreenBarAngle = NextBarAngle(fx.GreenBarAngle);
 }

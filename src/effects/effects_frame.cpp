@@ -1,13 +1,14 @@
 #include "effects/effects_frame.h"
 
+#include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "pixels/screen.h"
 
-void DrawEffectsFrame() {
+void DrawEffectsFrame(EffectState& fx) {
   ClearScreen(kBlack);
-  UpdateTubeStrip();
-  DrawBigLetterScroller();
-  DrawTubeFrontHalf();
-  DrawScrollines();
-  AdvanceBarAngles();
+  UpdateTubeStrip(fx);
+  DrawBigLetterScroller(fx);
+  DrawTubeFrontHalf(fx);
+  DrawScrollines(fx);
+  AdvanceBarAngles(fx);
 }

@@ -10,7 +10,6 @@
 #include "pixels/images.h"
 #include "pixels/resample.h"
 #include "pixels/screen.h"
-#include "present/screen_offset.h"
 
 namespace {
 
@@ -36,57 +35,55 @@ void KeyCellOntoColumn(Canvas column, Canvas font, int k, int y) {
   FreeImage(kImageBigCell);
 }
 
-void BuildColumn() {
+void BuildColumn(const EffectState& fx) {
   const Canvas column = ImageCanvas(kImageScrollinesColumn);
   const Canvas font = ImageCanvas(kImageBigFont);
   DrawImage(column, kImageScrollinesGradient, 0, 0);
   for (int i = 1; i <= kLettersPerColumn; ++i) {
-    const int k = BigFontCell(TextCharAt(ScrollinesText, ScrollinesTextIndex + i));
-    KeyCellOntoColumn(column, font, k, ScrollinesPos + kCellHeight * i);
+    const int k = BigFontCell(TextCharAt(fx.ScrollinesText, fx.ScrollinesTextIndex + i));
+    KeyCellOntoColumn(column, font, k, fx.ScrollinesPos + kCellHeight * i);
   }
 }
 
-void ScrollColumn() {
-  ScrollinesPos -= ScrollinesStep;
-  if (ScrollinesPos <= kScrollinesWrap) {
-    ScrollinesPos = kScrollinesRewind;
-    ++ScrollinesTextIndex;
+void ScrollColumn(EffectState& fx) {
+  fx.ScrollinesPos -= fx.ScrollinesStep;
+  if (fx.ScrollinesPos <= kScrollinesWrap) {
+    fx.ScrollinesPos = kScrollinesRewind;
+    ++fx.ScrollinesTextIndex;
   }
-  if (ScrollinesTextIndex > TextLength(ScrollinesText)) {
-    ScrollinesTextIndex = 1;
-    ScrollinesPos = kScrollinesRestart;
+  if (fx.ScrollinesTextIndex > TextLength(fx.ScrollinesText)) {
+    fx.ScrollinesTextIndex = 1;
+    fx.ScrollinesPos = kScrollinesRestart;
   }
 }
-
-std::vector<Colour> squeezed;  // one slice squeezed to its height (main thread only)
 
 // Slice j shows the column's rows 70j to 70j + 69, squeezed to its height (a height
 // of 0 or less leaves the slice as it is). The slice is squeezed straight out of
 // the column into a buffer kept from frame to frame.
-void DrawSlices() {
+void DrawSlices(EffectState& fx) {
   const Canvas screen = ScreenCanvas();
   const Canvas column = ImageCanvas(kImageScrollinesColumn);
   int row = 0;
   for (int j = 1; j <= kScrollinesSliceCount; ++j) {
-    const ScrollinesSlice& slice = ScrollinesSliceTable[j];
+    const ScrollinesSlice& slice = fx.ScrollinesSliceTable[j];
     Canvas shown = SubCanvas(column, 0, kCellHeight * j, kCellWidth, kCellHeight);
     const int rows = RoundToInt(slice.Height);
     if (shown.Valid() && rows > 0) {
-      squeezed.resize(static_cast<std::size_t>(kCellWidth) * rows);
-      const Canvas into{squeezed.data(), kCellWidth, rows, kCellWidth};
+      fx.squeezedSlice.resize(static_cast<std::size_t>(kCellWidth) * rows);
+      const Canvas into{fx.squeezedSlice.data(), kCellWidth, rows, kCellWidth};
       ResampleSmooth(shown, kCellWidth, rows, 0, 0, into);
       shown = into;
     }
     for (const int x : kColumnX)
-      BlitCanvasColorKeyed(screen, shown, x, row + ScreenYOffset, kBlack);
+      BlitCanvasColorKeyed(screen, shown, x, row + fx.ScreenYOffset, kBlack);
     row = RoundToInt(row + slice.Height + 0.0);
   }
 }
 
 }  // namespace
 
-void DrawScrollines() {
-  BuildColumn();
-  ScrollColumn();
-  DrawSlices();
+void DrawScrollines(EffectState& fx) {
+  BuildColumn(fx);
+  ScrollColumn(fx);
+  DrawSlices(fx);
 }

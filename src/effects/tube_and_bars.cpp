@@ -12,7 +12,6 @@
 #include "pixels/images.h"
 #include "pixels/screen.h"
 #include "pixels/sprites.h"
-#include "present/screen_offset.h"
 
 namespace {
 
@@ -32,36 +31,36 @@ constexpr double kBarSwing = 360.0;  // screen rows from the top of the swing to
 constexpr int kHalfTurn = 180;
 
 struct Bar {
-  const int* angle;
+  int EffectState::*angle;
   int sprite;
 };
 
 // Red before blue before green, in both halves.
-const Bar kBars[] = {{&RedBarAngle, kSpriteRedBar},
-                     {&BlueBarAngle, kSpriteBlueBar},
-                     {&GreenBarAngle, kSpriteGreenBar}};
+constexpr Bar kBars[] = {{&EffectState::RedBarAngle, kSpriteRedBar},
+                         {&EffectState::BlueBarAngle, kSpriteBlueBar},
+                         {&EffectState::GreenBarAngle, kSpriteGreenBar}};
 
 int TubeGlyphCell(char16_t code) {
   const int n = static_cast<int>(code) - kFirstGlyphCode;
   return n < 0 ? kBlankGlyphCell : n;
 }
 
-int BarTopRow(int angle) {
-  return RoundToInt(std::sin(angle * static_cast<double>(BarAngleStep)) * kBarSwing +
-                    ScreenYOffset + 0.0);
+int BarTopRow(const EffectState& fx, int angle) {
+  return RoundToInt(std::sin(angle * static_cast<double>(fx.BarAngleStep)) * kBarSwing +
+                    fx.ScreenYOffset + 0.0);
 }
 
-void DrawBarsBehindTube() {
+void DrawBarsBehindTube(const EffectState& fx) {
   for (const Bar& bar : kBars) {
-    const int angle = *bar.angle;
-    if (angle > 0 && angle < kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(angle));
+    const int angle = fx.*bar.angle;
+    if (angle > 0 && angle < kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(fx, angle));
   }
 }
 
-void DrawBarsInFrontOfTube() {
+void DrawBarsInFrontOfTube(const EffectState& fx) {
   for (const Bar& bar : kBars) {
-    const int angle = *bar.angle;
-    if (angle > kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(angle));
+    const int angle = fx.*bar.angle;
+    if (angle > kHalfTurn) DisplaySpriteOnScreen(bar.sprite, 0, BarTopRow(fx, angle));
   }
 }
 
@@ -74,10 +73,10 @@ int NextRingRow(const TubeRing& ring, int row) {
 // Points the sprite's source rectangle at ring i's 26-row window of the texture
 // and stretches it to the ring's height. The window starts at rollPos + 26 i in
 // the endless repetition of the strip: at rollPos modulo 26 in the texture.
-void FitSpriteToRing(int sprite, int rollPos, int i) {
+void FitSpriteToRing(const EffectState& fx, int sprite, int rollPos, int i) {
   const int top = (rollPos % kTubeRowPeriod + kTubeRowPeriod) % kTubeRowPeriod;
   ClipSprite(sprite, 0, top, kTubeTextureWidth, kTubeRowPeriod);
-  ZoomSprite(sprite, kTubeTextureWidth, RingRows(TubeRingTable[i]));
+  ZoomSprite(sprite, kTubeTextureWidth, RingRows(fx.TubeRingTable[i]));
 }
 
 // A glyph that lies in the font is copied straight from it; one that reaches past
@@ -93,25 +92,25 @@ void DrawGlyph(Canvas strip, Canvas font, int n, int x) {
   DrawImage(strip, kImageTubeGlyph, x, 0);
 }
 
-void LetterTubeStrip() {
+void LetterTubeStrip(const EffectState& fx) {
   const Canvas strip = ImageCanvas(kImageTubeStrip);
   const Canvas font = ImageCanvas(kImageTubeFont);
   for (int i = 1; i <= kStripGlyphs; ++i) {
-    const int x = TubeScrollX + kGlyphSize * i;
+    const int x = fx.TubeScrollX + kGlyphSize * i;
     if (x >= strip.width || x + kGlyphSize <= 0) continue;  // a glyph off the strip changes nothing
-    DrawGlyph(strip, font, TubeGlyphCell(TextCharAt(TubeText, TubeTextIndex + i)), x);
+    DrawGlyph(strip, font, TubeGlyphCell(TextCharAt(fx.TubeText, fx.TubeTextIndex + i)), x);
   }
 }
 
-void ScrollTubeText() {
-  TubeScrollX -= TubeScrollStep;
-  if (TubeScrollX == kTubeScrollWrap) {
-    TubeScrollX = kTubeScrollRewind;
-    ++TubeTextIndex;
+void ScrollTubeText(EffectState& fx) {
+  fx.TubeScrollX -= fx.TubeScrollStep;
+  if (fx.TubeScrollX == kTubeScrollWrap) {
+    fx.TubeScrollX = kTubeScrollRewind;
+    ++fx.TubeTextIndex;
   }
-  if (TubeTextIndex > TextLength(TubeText)) {
-    TubeTextIndex = 1;
-    TubeScrollX = kTubeScrollStart;
+  if (fx.TubeTextIndex > TextLength(fx.TubeText)) {
+    fx.TubeTextIndex = 1;
+    fx.TubeScrollX = kTubeScrollStart;
   }
 }
 
@@ -127,44 +126,44 @@ void RepeatStripDownTexture() {
 
 }  // namespace
 
-void UpdateTubeStrip() {
-  LetterTubeStrip();
-  ScrollTubeText();
+void UpdateTubeStrip(EffectState& fx) {
+  LetterTubeStrip(fx);
+  ScrollTubeText(fx);
   RepeatStripDownTexture();
-  DrawTubeBackHalf();
+  DrawTubeBackHalf(fx);
 }
 
 // The back half shows the texture itself, flipped: each ring sets its own window,
 // zoom and flip, and the front half sets them afresh, so no copy of the texture is needed.
-void DrawTubeBackHalf() {
-  DrawBarsBehindTube();
+void DrawTubeBackHalf(EffectState& fx) {
+  DrawBarsBehindTube(fx);
 
-  int p = TubeRollPos - 1;
+  int p = fx.TubeRollPos - 1;
   if (p <= 0) p = kRollPosStart;
-  TubeRollPos = p;
+  fx.TubeRollPos = p;
 
   int row = 0;
   for (int i = 1; i <= kTubeRingCount; ++i) {
-    const TubeRing& ring = TubeRingTable[i];
-    FitSpriteToRing(kSpriteTubeTexture, p, i);
+    const TubeRing& ring = fx.TubeRingTable[i];
+    FitSpriteToRing(fx, kSpriteTubeTexture, p, i);
     FlipSpriteVertically(kSpriteTubeTexture);
-    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + ScreenYOffset + kTubeTopRow,
+    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + fx.ScreenYOffset + kTubeTopRow,
                                 kBackRingIntensity, Rgb(0, 0, ring.Shade));
     row = NextRingRow(ring, row);
   }
 }
 
-void DrawTubeFrontHalf() {
-  const int p = TubeRollPos;  // the roll position the back half used this frame
+void DrawTubeFrontHalf(const EffectState& fx) {
+  const int p = fx.TubeRollPos;  // the roll position the back half used this frame
   int row = 0;
   for (int i = 1; i <= kFrontRingCount; ++i) {
-    const TubeRing& ring = TubeRingTable[i];
-    FitSpriteToRing(kSpriteTubeTexture, p, i);
-    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + ScreenYOffset + kTubeTopRow,
+    const TubeRing& ring = fx.TubeRingTable[i];
+    FitSpriteToRing(fx, kSpriteTubeTexture, p, i);
+    DisplaySpriteOnScreenTinted(kSpriteTubeTexture, 0, row + fx.ScreenYOffset + kTubeTopRow,
                                 kFrontRingIntensity, Rgb(ring.Shade, ring.Shade, ring.Shade));
     row = NextRingRow(ring, row);
   }
-  DrawBarsInFrontOfTube();
+  DrawBarsInFrontOfTube(fx);
 }
 
 int FlipSpriteVertically(int sprite) {

@@ -64,35 +64,34 @@ int TextLength(const char16_t* text) {
 
 }  // namespace
 
-float TitleFontScale = 0;
-float GlyphWidth = 0;
-float GlyphHeight = 0;
-
-void PrepareTitleFont() {
-  TitleFontScale = std::bit_cast<float>(kTitleFontScaleBits);
-  GlyphWidth = std::bit_cast<float>(kGlyphWidthBits);
-  GlyphHeight = std::bit_cast<float>(kGlyphHeightBits);
+TitleFont PrepareTitleFont() {
+  const TitleFont measures{std::bit_cast<float>(kTitleFontScaleBits),
+                           std::bit_cast<float>(kGlyphWidthBits),
+                           std::bit_cast<float>(kGlyphHeightBits)};
   const Asset font = GetAsset(AssetId::TitleFontPicture);
-  if (!LoadImageFromBmp(kImageTitleFont, font.data, font.size)) return;
-  ResizeImage(kImageTitleFont, Nearest(ImageWidth(kImageTitleFont) / double{TitleFontScale}),
-              Nearest(kFontCellHeight / double{TitleFontScale}));
+  if (!LoadImageFromBmp(kImageTitleFont, font.data, font.size)) return measures;
+  const double scale = measures.TitleFontScale;
+  ResizeImage(kImageTitleFont, Nearest(ImageWidth(kImageTitleFont) / scale),
+              Nearest(kFontCellHeight / scale));
+  return measures;
 }
 
-int DrawCreditLines() {
-  for (int k = 0; k < kLineCount; ++k) DrawCreditLine(AssetText(kCreditTexts[k]), 0, kBaseRows[k]);
+int DrawCreditLines(const TitleFont& font) {
+  for (int k = 0; k < kLineCount; ++k)
+    DrawCreditLine(font, AssetText(kCreditTexts[k]), 0, kBaseRows[k]);
   return 0;
 }
 
-int DrawCreditLine(const char16_t* text, int x, int y) {
+int DrawCreditLine(const TitleFont& font, const char16_t* text, int x, int y) {
   if (text == nullptr) return 0;
   const Canvas picture = ImageCanvas(kImageLauncherPicture);
-  const double advance = GlyphWidth;
+  const double advance = font.GlyphWidth;
   const int n = TextLength(text);
   const int w = Nearest(n * advance);
   if (x == 0) x = Nearest(kLabelCentre - advance - (w / 2));
   const int cellWidth = Nearest(advance);
-  const int cellHeight = Nearest(GlyphHeight);
-  const int top = Nearest(y - double{GlyphHeight});
+  const int cellHeight = Nearest(font.GlyphHeight);
+  const int top = Nearest(y - double{font.GlyphHeight});
   // Faithful: glyphs count from 1, so the first one stands one advance right of x.
   for (int i = 1; i <= n; ++i) {
     const int code = FontCharacter(text[i - 1]);

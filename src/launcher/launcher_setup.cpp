@@ -4,8 +4,6 @@
 
 #include "assets/assets.h"
 #include "assets/object_numbers.h"
-#include "launcher/credit_lines.h"
-#include "launcher/vu_meter.h"
 #include "pixels/images.h"
 
 namespace {
@@ -17,14 +15,14 @@ void LoadPicture(int image, AssetId id) {
 
 }  // namespace
 
-void SetUpLauncher() {
+void SetUpLauncher(LauncherState& launcher) {
   // Faithful: the scale is kept as its single-precision bit pattern, 0x41022222
   // = 8.1333332 rows of bar per unit of level.
-  LevelScale = std::bit_cast<float>(0x41022222u);
+  launcher.meter.LevelScale = std::bit_cast<float>(0x41022222u);
   CreateImage(kImageMeterCanvas, 136, 112);
   LoadPicture(kImageMeterGradient, AssetId::LevelGradientPicture);
-  PrepareTitleFont();
+  launcher.titleFont = PrepareTitleFont();
   // The six credit lines are the catalogue's texts; DrawCreditLines reads them there.
   LoadPicture(kImageLauncherPicture, AssetId::LauncherPicture);
-  DrawCreditLines();
+  DrawCreditLines(launcher.titleFont);
 }

@@ -4,12 +4,16 @@
 #include "launcher/vu_meter.h"
 #include "platform/web/web_between_frames.h"
 
-void StartVuMeter() {
-  VuMeterStopRequest.store(false);
-  SetBetweenFramesTask(VuMeterPassIntoWindow);
+namespace {
+void Pass(const void* meter) { VuMeterPassIntoWindow(*static_cast<const VuMeter*>(meter)); }
+}  // namespace
+
+void StartVuMeter(VuMeter& meter) {
+  meter.VuMeterStopRequest.store(false);
+  SetBetweenFramesTask(Pass, &meter);
 }
 
-void StopVuMeter() {
-  VuMeterStopRequest.store(true);
-  SetBetweenFramesTask(nullptr);
+void StopVuMeter(VuMeter& meter) {
+  meter.VuMeterStopRequest.store(true);
+  SetBetweenFramesTask(nullptr, nullptr);
 }

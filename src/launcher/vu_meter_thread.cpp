@@ -1,25 +1,22 @@
 // The level meters' own thread, where the system offers threads.
+#include <functional>
 #include <system_error>
 #include <thread>
 
 #include "launcher/vu_meter.h"
 
-namespace {
-std::thread g_thread;
-}  // namespace
-
-void StartVuMeter() {
-  if (g_thread.joinable()) return;
-  VuMeterStopRequest.store(false);
+void StartVuMeter(VuMeter& meter) {
+  if (meter.thread.joinable()) return;
+  meter.VuMeterStopRequest.store(false);
   try {
-    g_thread = std::thread(VuMeterThread);
+    meter.thread = std::thread(VuMeterThread, std::cref(meter));
   } catch (const std::system_error&) {
     // No thread to be had: the launcher goes on with still monitors.
   }
 }
 
-void StopVuMeter() {
-  if (!g_thread.joinable()) return;
-  VuMeterStopRequest.store(true);
-  g_thread.join();
+void StopVuMeter(VuMeter& meter) {
+  if (!meter.thread.joinable()) return;
+  meter.VuMeterStopRequest.store(true);
+  meter.thread.join();
 }

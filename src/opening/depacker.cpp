@@ -24,24 +24,16 @@ constexpr std::int64_t kRasterDurationMs = 3000;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-// The five sprites are made on the first frame and reused on every later one.
-struct DepackerSprites {
-  bool made = false;
-  int work = -1;
-  int titles[4] = {-1, -1, -1, -1};
-};
-DepackerSprites g_sprites;
-
 constexpr AssetId kTitleAssets[4] = {AssetId::DepackerBanner1, AssetId::DepackerBanner2,
                                      AssetId::DepackerBanner3, AssetId::DepackerBanner4};
 
-void MakeSprites(int width, int height) {
-  g_sprites.made = true;
-  g_sprites.work = FreeSpriteNumber();
-  if (g_sprites.work >= 0) CreateSprite(g_sprites.work, width, height);
+void MakeSprites(DepackerSprites& sprites, int width, int height) {
+  sprites.made = true;
+  sprites.work = FreeSpriteNumber();
+  if (sprites.work >= 0) CreateSprite(sprites.work, width, height);
   for (int i = 0; i < 4; ++i) {
     const int number = FreeSpriteNumber();
-    g_sprites.titles[i] = number;
+    sprites.titles[i] = number;
     if (number < 0) continue;
     const Asset a = GetAsset(kTitleAssets[i]);
     LoadSpriteFromBmp(number, a.data, a.size);
@@ -128,24 +120,24 @@ int PlayClicks(int count, int pauseMs) {
   return 0;
 }
 
-int DrawDepackerFrame(int style, int width, int height) {
-  if (!g_sprites.made) MakeSprites(width, height);
+int DrawDepackerFrame(DepackerSprites& sprites, int style, int width, int height) {
+  if (!sprites.made) MakeSprites(sprites, width, height);
 
-  const Canvas work = OpenSpriteDrawing(g_sprites.work);
+  const Canvas work = OpenSpriteDrawing(sprites.work);
   FillRect(work, 0, 0, width, height, kWhite);
   DrawRasters(work, style, width, height);
-  CloseSpriteDrawing(g_sprites.work);
+  CloseSpriteDrawing(sprites.work);
 
   // The work sprite is shown opaque: its black and white pixels replace the
   // screen's whatever its transparent colour, so it is copied, not keyed.
-  if (Sprite* sprite = FindSprite(g_sprites.work)) {
+  if (Sprite* sprite = FindSprite(sprites.work)) {
     const Canvas pixels{sprite->pixels.data(), sprite->width, sprite->height, sprite->width};
     DrawCanvas(ScreenCanvas(), pixels, 0, 0);
   }
 
   const int line = TitleLineOf(style);
   if (line > 0) {
-    const int title = g_sprites.titles[line - 1];
+    const int title = sprites.titles[line - 1];
     if (title >= 0 && FindSprite(title) != nullptr)
       DisplaySpriteOnScreen(title, width / 2 - SpriteWidth(title) / 2, 0);
   }
@@ -168,11 +160,12 @@ void RunDepackerImitation() {
   }
 
   const int style = RandomBetween(1, 6);
+  DepackerSprites sprites;
   const std::int64_t start = ElapsedMs();
   for (;;) {
     PauseMs(1);
     DispatchOnePendingEvent();
-    DrawDepackerFrame(style, kScreenWidth, kScreenHeight);
+    DrawDepackerFrame(sprites, style, kScreenWidth, kScreenHeight);
     FlipScreen();
     if (ElapsedMs() - start > kRasterDurationMs) break;
   }

@@ -18,7 +18,6 @@
 #include "pixels/images.h"
 #include "platform/system.h"
 #include "present/screen_modes.h"
-#include "present/screen_offset.h"
 
 // ---- the music binding's seam ------------------------------------------------
 // The program reaches the replay library only through these four functions;
@@ -198,10 +197,10 @@ class ProgramTest : public ::testing::TestWithParam<Case> {
     g_musicPlaying = false;
     g_levelReads = 0;
     g_levelReadsWhileStopped = 0;
-    ScreenYOffset = -1;
   }
   // A failed case may leave the meters running; they must not outlive it.
-  void TearDown() override { StopVuMeter(); }
+  void TearDown() override { StopVuMeter(state.launcher.meter); }
+  ProgramState state;  // fresh for every case
 };
 
 TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
@@ -214,7 +213,7 @@ TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
 
   int exitCode = -2;
   try {
-    RunProgram();
+    RunProgramWith(state);
   } catch (const ProcessExit& e) {
     exitCode = e.code;
   }
@@ -230,7 +229,7 @@ TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
   EXPECT_EQ(g_played[0].length, static_cast<std::int32_t>(launcherMusic.size));
   EXPECT_GE(g_played[0].track, 1);
   EXPECT_LE(g_played[0].track, 6);
-  EXPECT_EQ(g_played[0].track, LauncherTrack);
+  EXPECT_EQ(g_played[0].track, state.LauncherTrack);
   EXPECT_EQ(NumberOf(K::SetVolume), 100);
   EXPECT_GT(Draws().intoWindow.load(), 0) << "the meters ran while the launcher waited";
   EXPECT_GT(g_levelReads.load(), 0);
@@ -246,7 +245,8 @@ TEST_P(ProgramTest, RunsThePhasesInOrderAndEndsWithExitCode0) {
     EXPECT_EQ(g_played[1].length, static_cast<std::int32_t>(demoMusic.size));
     EXPECT_EQ(g_played[1].track, 7);
     EXPECT_EQ(Fake().frames, c.frames);
-    EXPECT_EQ(ScreenYOffset, c.screenYOffset);
+    EXPECT_EQ(state.ScreenYOffset, c.screenYOffset);
+    EXPECT_EQ(state.effects.ScreenYOffset, c.screenYOffset);
   } else {
     EXPECT_EQ(g_played.size(), 1u);
   }

@@ -18,11 +18,12 @@ class BigLetterBand : public testing::TestWithParam<int> {};
 // shows the gradient, its smoothed edge a grey rim, and the rest is see-through.
 TEST_P(BigLetterBand, LettersAreCutFromTheGradientWithGreyRims) {
   const int offset = GetParam();
-  StartEffects(offset);
+  EffectState fx;
+  StartEffects(fx, offset);
   InstallTestBigFont();
-  BigText = u"XB" + std::u16string(20, u' ');  // letter 1 at x = 0, the rest blank
+  fx.BigText = u"XB" + std::u16string(20, u' ');  // letter 1 at x = 0, the rest blank
   ClearScreen(kBlack);
-  DrawBigLetterScroller();  // the first frame paints the gradient at offset 400
+  DrawBigLetterScroller(fx);  // the first frame paints the gradient at offset 400
 
   for (int y = 0; y < 64 + offset; ++y) ASSERT_TRUE(ScreenRowIs(y, 0, 639, kBlack)) << y;
   for (int y = 384 + offset; y < ScreenCanvas().height; ++y)
@@ -58,16 +59,17 @@ INSTANTIATE_TEST_SUITE_P(WindowAndFullScreen, BigLetterBand, testing::Values(0, 
 // 80 to 239 when enlarged) of three letters at -160, 160 and 480 show the gradient
 // at 0-79, 240-399 and 560-639; their black surroundings leave the screen as it was.
 TEST(BigLetterEdges, LettersCutByTheBandEdgesKeepTheirPlace) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallTestBigFont();
-  BigText = u"XBBB" + std::u16string(20, u' ');
-  BigScrollX = -480;
+  fx.BigText = u"XBBB" + std::u16string(20, u' ');
+  fx.BigScrollX = -480;
   const Colour before = Rgb(9, 9, 9);
   FillRect(ScreenCanvas(), 0, 0, 640, 400, before);
-  DrawBigLetterScroller();
+  DrawBigLetterScroller(fx);
 
   const int r = 160;  // a band row through the blocks
-  const Colour gradient = GradientRow(r - GradientScrollY);
+  const Colour gradient = GradientRow(r - fx.GradientScrollY);
   for (const int x : {0, 40, 75, 245, 320, 395, 565, 600, 639})
     EXPECT_EQ(ScreenAt(x, 64 + r), gradient) << x;
   for (const int x : {85, 120, 200, 235, 405, 450, 555})
@@ -88,13 +90,14 @@ class GradientScroll : public testing::TestWithParam<GradientCase> {};
 
 TEST_P(GradientScroll, BandRowShowsGradientRowMinusTheOffset) {
   const GradientCase c = GetParam();
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallTestBigFont();
-  BigText = std::u16string(20, u'A');  // solid letters: the band is all gradient
-  GradientScrollY = c.before;
+  fx.BigText = std::u16string(20, u'A');  // solid letters: the band is all gradient
+  fx.GradientScrollY = c.before;
   ClearScreen(kBlack);
-  DrawBigLetterScroller();
-  EXPECT_EQ(GradientScrollY, c.used);
+  DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.GradientScrollY, c.used);
   for (int r = 0; r < 320; ++r) {
     ASSERT_TRUE(ScreenRowIs(64 + r, 0, 639, GradientRow(r - c.used))) << "band row " << r;
   }
@@ -106,50 +109,52 @@ INSTANTIATE_TEST_SUITE_P(Offsets, GradientScroll,
                                          GradientCase{400, 396}));
 
 TEST(BigLetterMotion, NewLetterEveryTwentyFrames) {
-  StartEffects();
-  BlankAllTexts();
-  for (int frame = 1; frame <= 19; ++frame) DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 1);
-  EXPECT_EQ(BigScrollX, -624);
-  DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 2);
-  EXPECT_EQ(BigScrollX, -320);
-  for (int frame = 21; frame <= 40; ++frame) DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 3);
-  EXPECT_EQ(BigScrollX, -320);
+  EffectState fx;
+  StartEffects(fx);
+  BlankAllTexts(fx);
+  for (int frame = 1; frame <= 19; ++frame) DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 1);
+  EXPECT_EQ(fx.BigScrollX, -624);
+  DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 2);
+  EXPECT_EQ(fx.BigScrollX, -320);
+  for (int frame = 21; frame <= 40; ++frame) DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 3);
+  EXPECT_EQ(fx.BigScrollX, -320);
 }
 
 // After the end of the text the letters restart off the band's right edge: the
 // band shows the bare gradient for 21 frames, then the blank cells slide in.
 TEST(BigLetterMotion, RestartsAfterTheEndOfTheText) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallTestBigFont();
-  BigText = u"A  ";
-  for (int frame = 1; frame <= 59; ++frame) DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 3);
-  DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 1);
-  EXPECT_EQ(BigScrollX, 640);
+  fx.BigText = u"A  ";
+  for (int frame = 1; frame <= 59; ++frame) DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 3);
+  DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 1);
+  EXPECT_EQ(fx.BigScrollX, 640);
 
   for (int frame = 61; frame <= 81; ++frame) {
     ClearScreen(kBlack);
-    DrawBigLetterScroller();
+    DrawBigLetterScroller(fx);
     for (int y = 64; y < 384; ++y) {
       for (int x = 0; x < 640; ++x)
         ASSERT_NE(ScreenAt(x, y), kBlack) << frame << ": " << x << "," << y;
     }
   }
   ClearScreen(kBlack);
-  DrawBigLetterScroller();  // frame 82: the first blank cell reaches x = 624
-  EXPECT_EQ(ScreenAt(623, 200), GradientRow(200 - 64 - GradientScrollY));
+  DrawBigLetterScroller(fx);  // frame 82: the first blank cell reaches x = 624
+  EXPECT_EQ(ScreenAt(623, 200), GradientRow(200 - 64 - fx.GradientScrollY));
   EXPECT_EQ(ScreenAt(624, 200), kBlack);
 
-  for (int frame = 83; frame <= 139; ++frame) DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 1);
-  EXPECT_EQ(BigScrollX, -624);
-  DrawBigLetterScroller();
-  EXPECT_EQ(BigTextIndex, 2);
-  EXPECT_EQ(BigScrollX, -320);
+  for (int frame = 83; frame <= 139; ++frame) DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 1);
+  EXPECT_EQ(fx.BigScrollX, -624);
+  DrawBigLetterScroller(fx);
+  EXPECT_EQ(fx.BigTextIndex, 2);
+  EXPECT_EQ(fx.BigScrollX, -320);
 }
 
 }  // namespace

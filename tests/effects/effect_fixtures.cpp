@@ -5,19 +5,16 @@
 #include "pixels/images.h"
 #include "pixels/screen.h"
 #include "pixels/sprites.h"
-#include "present/screen_offset.h"
 
-void StartEffects(int offset) {
+void StartEffects(EffectState& fx, int offset) {
   CreateScreenBuffer(640, offset == 0 ? 400 : 480);
-  ScreenYOffset = offset;
-  GradientScrollY = 0;  // left alone by the set-up: zero at program start
-  SetUpEffects();
+  SetUpEffects(fx, offset);
 }
 
-void BlankAllTexts() {
-  TubeText = std::u16string(100, u' ');
-  BigText = std::u16string(100, u' ');
-  ScrollinesText = std::u16string(100, u' ');
+void BlankAllTexts(EffectState& fx) {
+  fx.TubeText = std::u16string(100, u' ');
+  fx.BigText = std::u16string(100, u' ');
+  fx.ScrollinesText = std::u16string(100, u' ');
 }
 
 void InstallSolidTubeFont() {

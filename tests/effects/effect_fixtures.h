@@ -1,16 +1,17 @@
 #pragma once
 #include <string>
 
+#include "effects/effect_state.h"
 #include "pixels/canvas.h"
 
 // Small fixtures for the effects' tests: a screen, the effects set up on it,
 // and stand-ins for the fonts and bars whose shapes the tests can rely on.
 
 // Makes the screen, 640x400 for offset 0 (the window) and 640x480 for offset 40
-// (the full screen), sets ScreenYOffset and runs SetUpEffects.
-void StartEffects(int offset = 0);
+// (the full screen), and sets the effects up on it with that offset.
+void StartEffects(EffectState& fx, int offset = 0);
 // All three texts made of spaces only: the tube, letters and columns show nothing.
-void BlankAllTexts();
+void BlankAllTexts(EffectState& fx);
 
 // The 16x16 font with every cell a solid white square, except the blanks
 // (cell 0, the space, and cell 30) and column 0, which are black.

@@ -33,10 +33,11 @@ TEST(FrameAllocations, NoneAfterTheFirstMinute) {
   if (GetAsset(AssetId::BigText).size == 0 || GetAsset(AssetId::BigFontPicture).size == 0)
     GTEST_SKIP() << "the effects' pictures and texts are not in assets/built/ for this build";
   for (const int offset : {0, 40}) {  // window and full screen
-    StartEffects(offset);
-    for (int frame = 0; frame < kFramesPerMinute; ++frame) DrawEffectsFrame();
+    EffectState fx;
+    StartEffects(fx, offset);
+    for (int frame = 0; frame < kFramesPerMinute; ++frame) DrawEffectsFrame(fx);
     const long before = g_allocations.load();
-    for (int frame = 0; frame < kFramesPerMinute; ++frame) DrawEffectsFrame();
+    for (int frame = 0; frame < kFramesPerMinute; ++frame) DrawEffectsFrame(fx);
     EXPECT_EQ(g_allocations.load() - before, 0)
         << "allocations in a minute of frames, offset " << offset;
   }

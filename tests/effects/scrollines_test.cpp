@@ -48,11 +48,12 @@ class ScrollinesColumns : public testing::TestWithParam<SliceCase> {};
 // slice shows the red-to-yellow gradient, a blank one leaves the screen black.
 TEST_P(ScrollinesColumns, FourColumnsOfEightSlicesAtTheirRows) {
   const SliceCase c = GetParam();
-  StartEffects(c.offset);
+  EffectState fx;
+  StartEffects(fx, c.offset);
   InstallTestBigFont();
-  ScrollinesText = c.text + std::u16string(20, u' ');
+  fx.ScrollinesText = c.text + std::u16string(20, u' ');
   ClearScreen(kBlack);
-  DrawScrollines();
+  DrawScrollines(fx);
 
   for (int y = 0; y < ScreenCanvas().height; ++y) {
     const int slice = SliceOfRow(y - c.offset);
@@ -75,37 +76,39 @@ INSTANTIATE_TEST_SUITE_P(Slices, ScrollinesColumns,
                                          SliceCase{40, u"X A A A A", false}));
 
 TEST(ScrollinesMotion, FirstCharacterAfter35FramesThenEvery18) {
-  StartEffects();
-  BlankAllTexts();
-  for (int frame = 1; frame <= 34; ++frame) DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 1);
-  EXPECT_EQ(ScrollinesPos, -136);
-  DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 2);
-  EXPECT_EQ(ScrollinesPos, -70);
-  for (int frame = 36; frame <= 52; ++frame) DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 2);
-  DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 3);
-  EXPECT_EQ(ScrollinesPos, -70);
-  for (int frame = 54; frame <= 71; ++frame) DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 4);
+  EffectState fx;
+  StartEffects(fx);
+  BlankAllTexts(fx);
+  for (int frame = 1; frame <= 34; ++frame) DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 1);
+  EXPECT_EQ(fx.ScrollinesPos, -136);
+  DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 2);
+  EXPECT_EQ(fx.ScrollinesPos, -70);
+  for (int frame = 36; frame <= 52; ++frame) DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 2);
+  DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 3);
+  EXPECT_EQ(fx.ScrollinesPos, -70);
+  for (int frame = 54; frame <= 71; ++frame) DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 4);
 }
 
 // After the end of the text the letters restart 400 rows down the column, so
 // the upper slices show the bare gradient.
 TEST(ScrollinesMotion, RestartsAfterTheEndOfTheText) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallTestBigFont();
-  ScrollinesText = u"   ";
-  for (int frame = 1; frame <= 70; ++frame) DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 3);
-  DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 1);
-  EXPECT_EQ(ScrollinesPos, 400);
+  fx.ScrollinesText = u"   ";
+  for (int frame = 1; frame <= 70; ++frame) DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 3);
+  DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 1);
+  EXPECT_EQ(fx.ScrollinesPos, 400);
 
   ClearScreen(kBlack);
-  DrawScrollines();  // letters from row 470 of the column down
+  DrawScrollines(fx);  // letters from row 470 of the column down
   for (int y = 0; y < 260; ++y) {
     for (const int left : kColumns) {
       for (int x = left; x < left + 64; ++x) ASSERT_NE(ScreenAt(x, y), kBlack) << x << "," << y;
@@ -113,12 +116,12 @@ TEST(ScrollinesMotion, RestartsAfterTheEndOfTheText) {
   }
   EXPECT_EQ(ScreenAt(100, 370), kBlack);  // slice 8: the leading blanks
 
-  for (int frame = 73; frame <= 205; ++frame) DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 1);
-  EXPECT_EQ(ScrollinesPos, -136);
-  DrawScrollines();
-  EXPECT_EQ(ScrollinesTextIndex, 2);
-  EXPECT_EQ(ScrollinesPos, -70);
+  for (int frame = 73; frame <= 205; ++frame) DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 1);
+  EXPECT_EQ(fx.ScrollinesPos, -136);
+  DrawScrollines(fx);
+  EXPECT_EQ(fx.ScrollinesTextIndex, 2);
+  EXPECT_EQ(fx.ScrollinesPos, -70);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ struct RingEntry {
 };
 
 TEST(EffectTables, TubeRingTableHoldsTheRingHeightsAndShades) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   const RingEntry expected[] = {{0, 0, 0, 0},       {1, 3, 3, 50},      {2, 6, 9, 98},
                                 {3, 9, 18, 142},    {4, 11, 29, 180},   {5, 13, 42, 212},
                                 {6, 15, 57, 236},   {7, 16, 73, 250},   {8, 16, 89, 255},
@@ -22,69 +23,73 @@ TEST(EffectTables, TubeRingTableHoldsTheRingHeightsAndShades) {
                                 {15, 3, 162, 50},   {16, 0, 0, 0}};
   for (const RingEntry& e : expected) {
     SCOPED_TRACE(e.index);
-    EXPECT_EQ(TubeRingTable[e.index].Height, e.height);
-    EXPECT_EQ(TubeRingTable[e.index].TotalHeight, e.totalHeight);
-    EXPECT_EQ(TubeRingTable[e.index].Shade, e.shade);
+    EXPECT_EQ(fx.TubeRingTable[e.index].Height, e.height);
+    EXPECT_EQ(fx.TubeRingTable[e.index].TotalHeight, e.totalHeight);
+    EXPECT_EQ(fx.TubeRingTable[e.index].Shade, e.shade);
   }
 }
 
 TEST(EffectTables, ScrollinesSliceHeightsRepeatEveryNineEntriesAndSumTo1737) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   const float period[9] = {0, 23, 44, 59, 67, 67, 59, 44, 23};
   float running = 0;
   for (int n = 0; n <= 40; ++n) {
     SCOPED_TRACE(n);
     running += period[n % 9];
-    EXPECT_EQ(ScrollinesSliceTable[n].Height, period[n % 9]);
-    EXPECT_EQ(ScrollinesSliceTable[n].TotalHeight, running);
+    EXPECT_EQ(fx.ScrollinesSliceTable[n].Height, period[n % 9]);
+    EXPECT_EQ(fx.ScrollinesSliceTable[n].TotalHeight, running);
   }
   for (const int n : {0, 9, 18, 27, 36}) {
-    EXPECT_EQ(ScrollinesSliceTable[n].Height, 0) << n;
+    EXPECT_EQ(fx.ScrollinesSliceTable[n].Height, 0) << n;
   }
-  EXPECT_EQ(ScrollinesSliceTable[8].TotalHeight, 386);
-  EXPECT_EQ(ScrollinesSliceTable[40].TotalHeight, 1737);
+  EXPECT_EQ(fx.ScrollinesSliceTable[8].TotalHeight, 386);
+  EXPECT_EQ(fx.ScrollinesSliceTable[40].TotalHeight, 1737);
   for (int n = 41; n <= 64; ++n) {
-    EXPECT_EQ(ScrollinesSliceTable[n].Height, 0) << n;
+    EXPECT_EQ(fx.ScrollinesSliceTable[n].Height, 0) << n;
   }
 }
 
 TEST(BarAngles, StartApartAndAdvanceByOne) {
-  StartEffects();
-  EXPECT_EQ(BlueBarAngle, 0);  // the first frame is drawn with these
-  EXPECT_EQ(RedBarAngle, 120);
-  EXPECT_EQ(GreenBarAngle, 240);
-  AdvanceBarAngles();
-  EXPECT_EQ(BlueBarAngle, 1);
-  EXPECT_EQ(RedBarAngle, 121);
-  EXPECT_EQ(GreenBarAngle, 241);
+  EffectState fx;
+  StartEffects(fx);
+  EXPECT_EQ(fx.BlueBarAngle, 0);  // the first frame is drawn with these
+  EXPECT_EQ(fx.RedBarAngle, 120);
+  EXPECT_EQ(fx.GreenBarAngle, 240);
+  AdvanceBarAngles(fx);
+  EXPECT_EQ(fx.BlueBarAngle, 1);
+  EXPECT_EQ(fx.RedBarAngle, 121);
+  EXPECT_EQ(fx.GreenBarAngle, 241);
 }
 
 TEST(BarAngles, RunFrom1To359AndRepeatEvery359Frames) {
-  StartEffects();
-  AdvanceBarAngles();
+  EffectState fx;
+  StartEffects(fx);
+  AdvanceBarAngles(fx);
   for (int frame = 0; frame < 359; ++frame) {
-    const int before = GreenBarAngle;
-    AdvanceBarAngles();
-    for (const int angle : {BlueBarAngle, RedBarAngle, GreenBarAngle}) {
+    const int before = fx.GreenBarAngle;
+    AdvanceBarAngles(fx);
+    for (const int angle : {fx.BlueBarAngle, fx.RedBarAngle, fx.GreenBarAngle}) {
       ASSERT_GE(angle, 1);
       ASSERT_LE(angle, 359);
     }
     if (before == 359) {
-      EXPECT_EQ(GreenBarAngle, 1);
+      EXPECT_EQ(fx.GreenBarAngle, 1);
     }
   }
-  EXPECT_EQ(BlueBarAngle, 1);
-  EXPECT_EQ(RedBarAngle, 121);
-  EXPECT_EQ(GreenBarAngle, 241);
+  EXPECT_EQ(fx.BlueBarAngle, 1);
+  EXPECT_EQ(fx.RedBarAngle, 121);
+  EXPECT_EQ(fx.GreenBarAngle, 241);
 }
 
 TEST(BarAngles, Angle359BecomesOne) {
-  StartEffects();
-  BlueBarAngle = RedBarAngle = GreenBarAngle = 359;
-  AdvanceBarAngles();
-  EXPECT_EQ(BlueBarAngle, 1);
-  EXPECT_EQ(RedBarAngle, 1);
-  EXPECT_EQ(GreenBarAngle, 1);
+  EffectState fx;
+  StartEffects(fx);
+  fx.BlueBarAngle = fx.RedBarAngle = fx.GreenBarAngle = 359;
+  AdvanceBarAngles(fx);
+  EXPECT_EQ(fx.BlueBarAngle, 1);
+  EXPECT_EQ(fx.RedBarAngle, 1);
+  EXPECT_EQ(fx.GreenBarAngle, 1);
 }
 
 TEST(EffectTexts, PositionsCountFromOneAndReadZeroOutsideTheText) {

@@ -22,17 +22,18 @@ constexpr Ring kRings[] = {{60, 6, 50},    {66, 12, 98},   {78, 18, 142},  {96, 
                            {238, 32, 250}, {270, 30, 236}, {300, 26, 212}, {326, 22, 180},
                            {348, 18, 142}, {366, 12, 98},  {378, 6, 50}};
 
-void StopBars() { RedBarAngle = BlueBarAngle = GreenBarAngle = 0; }
+void StopBars(EffectState& fx) { fx.RedBarAngle = fx.BlueBarAngle = fx.GreenBarAngle = 0; }
 
 class TubeRings : public testing::TestWithParam<int> {};
 
 TEST_P(TubeRings, CoverTheirRowsInBlueBehindAndGreyInFront) {
   const int offset = GetParam();
-  StartEffects(offset);
-  StopBars();
+  EffectState fx;
+  StartEffects(fx, offset);
+  StopBars(fx);
   MakeTubeSolid();
   ClearScreen(kBlack);
-  DrawTubeBackHalf();
+  DrawTubeBackHalf(fx);
   for (const Ring& ring : kRings) {
     SCOPED_TRACE(ring.top);
     const int expectedBlue = (ring.shade * 192 + 127) / 255;
@@ -47,7 +48,7 @@ TEST_P(TubeRings, CoverTheirRowsInBlueBehindAndGreyInFront) {
   EXPECT_TRUE(ScreenRowIs(59 + offset, 0, 639, kBlack));
   EXPECT_TRUE(ScreenRowIs(384 + offset, 0, 639, kBlack));
 
-  DrawTubeFrontHalf();
+  DrawTubeFrontHalf(fx);
   for (const Ring& ring : kRings) {
     for (int y = ring.top; y < ring.top + ring.rows; ++y) {
       ASSERT_TRUE(ScreenRowIs(y + offset, 0, 639, Rgb(ring.shade, ring.shade, ring.shade)))
@@ -65,16 +66,17 @@ std::vector<Colour> ScreenPixels() { return TheScreen().pixels; }
 // The texture holds every strip copy, so a ring's 26-row window shows the same
 // line of text whatever the roll position's multiple of 26, the highest included.
 TEST(TubeRings, ShowAWholePeriodEvenAtTheHighestRollPosition) {
-  StartEffects();
-  StopBars();
+  EffectState fx;
+  StartEffects(fx);
+  StopBars(fx);
   FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 16, kWhite);
-  UpdateTubeStrip();  // texture: 16 opaque rows, 10 transparent, over and over
+  UpdateTubeStrip(fx);  // texture: 16 opaque rows, 10 transparent, over and over
 
-  const auto drawBoth = [](int rollPos) {
+  const auto drawBoth = [&fx](int rollPos) {
     ClearScreen(kBlack);
-    TubeRollPos = rollPos + 1;  // the back half steps it down by one
-    DrawTubeBackHalf();
-    DrawTubeFrontHalf();
+    fx.TubeRollPos = rollPos + 1;  // the back half steps it down by one
+    DrawTubeBackHalf(fx);
+    DrawTubeFrontHalf(fx);
     return ScreenPixels();
   };
   const std::vector<Colour> atPeriodOne = drawBoth(26);
@@ -86,31 +88,33 @@ TEST(TubeRings, ShowAWholePeriodEvenAtTheHighestRollPosition) {
 // With text only in the top 8 rows of the strip, a front ring shows it at its
 // top and a back ring, drawn upside down, at its bottom.
 TEST(TubeRings, BackHalfIsUpsideDown) {
-  StartEffects();
-  StopBars();
+  EffectState fx;
+  StartEffects(fx);
+  StopBars(fx);
   FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 8, kWhite);
-  UpdateTubeStrip();
-  TubeRollPos = 27;  // the back half uses 26: every window starts at a strip copy
+  UpdateTubeStrip(fx);
+  fx.TubeRollPos = 27;  // the back half uses 26: every window starts at a strip copy
   ClearScreen(kBlack);
-  DrawTubeBackHalf();
+  DrawTubeBackHalf(fx);
   EXPECT_EQ(ScreenAt(0, 206), kBlack);  // ring 8: rows 206 to 237
   EXPECT_EQ(RedOf(ScreenAt(0, 237)), 0);
   EXPECT_GT(BlueOf(ScreenAt(0, 237)), 0);
   ClearScreen(kBlack);
-  DrawTubeFrontHalf();
+  DrawTubeFrontHalf(fx);
   EXPECT_EQ(ScreenAt(0, 206), Rgb(255, 255, 255));
   EXPECT_EQ(ScreenAt(0, 237), kBlack);
 }
 
 TEST(TubeRollPosition, CountsDownFrom363AndWrapsTo364) {
-  StartEffects();
-  BlankAllTexts();
-  for (int frame = 1; frame <= 363; ++frame) DrawEffectsFrame();
-  EXPECT_EQ(TubeRollPos, 1);
-  DrawEffectsFrame();
-  EXPECT_EQ(TubeRollPos, 364);
-  DrawEffectsFrame();
-  EXPECT_EQ(TubeRollPos, 363);
+  EffectState fx;
+  StartEffects(fx);
+  BlankAllTexts(fx);
+  for (int frame = 1; frame <= 363; ++frame) DrawEffectsFrame(fx);
+  EXPECT_EQ(fx.TubeRollPos, 1);
+  DrawEffectsFrame(fx);
+  EXPECT_EQ(fx.TubeRollPos, 364);
+  DrawEffectsFrame(fx);
+  EXPECT_EQ(fx.TubeRollPos, 363);
 }
 
 struct BarCase {
@@ -131,13 +135,14 @@ class BarRows : public testing::TestWithParam<BarCase> {};
 
 TEST_P(BarRows, SwingDownBehindAndUpInFront) {
   const BarCase bar = GetParam();
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallFlatBars();
-  StopBars();
-  RedBarAngle = bar.angle;
+  StopBars(fx);
+  fx.RedBarAngle = bar.angle;
   ClearScreen(kBlack);
-  DrawTubeBackHalf();  // the texture is still empty: only the bars show
-  DrawTubeFrontHalf();
+  DrawTubeBackHalf(fx);  // the texture is still empty: only the bars show
+  DrawTubeFrontHalf(fx);
   const Colour red = Rgb(200, 0, 0);
   for (int y = 0; y < 400; ++y) {
     const bool inBar = bar.top >= 0 && y >= bar.top && y < bar.top + 40;
@@ -151,20 +156,21 @@ INSTANTIATE_TEST_SUITE_P(Angles, BarRows,
                                          BarCase{270, 255}, BarCase{359, 3}));
 
 TEST(BarRows, PassBehindTheTubeOnTheWayDownAndInFrontOnTheWayUp) {
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallFlatBars();
-  StopBars();
+  StopBars(fx);
   MakeTubeSolid();
-  RedBarAngle = 90;  // rows 255 to 294, inside the tube's rows 60 to 383
+  fx.RedBarAngle = 90;  // rows 255 to 294, inside the tube's rows 60 to 383
   ClearScreen(kBlack);
-  DrawTubeBackHalf();
-  DrawTubeFrontHalf();
+  DrawTubeBackHalf(fx);
+  DrawTubeFrontHalf(fx);
   EXPECT_EQ(ScreenAt(320, 270), Rgb(236, 236, 236));  // ring 10 covers it
 
-  RedBarAngle = 270;
+  fx.RedBarAngle = 270;
   ClearScreen(kBlack);
-  DrawTubeBackHalf();
-  DrawTubeFrontHalf();
+  DrawTubeBackHalf(fx);
+  DrawTubeFrontHalf(fx);
   EXPECT_EQ(ScreenAt(320, 270), Rgb(200, 0, 0));
 }
 
@@ -183,14 +189,15 @@ class BarOrder : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(BarOrder, RedThenBlueThenGreenInEachHalf) {
   const OrderCase c = GetParam();
-  StartEffects();
+  EffectState fx;
+  StartEffects(fx);
   InstallFlatBars();
-  RedBarAngle = c.red;
-  BlueBarAngle = c.blue;
-  GreenBarAngle = c.green;
+  fx.RedBarAngle = c.red;
+  fx.BlueBarAngle = c.blue;
+  fx.GreenBarAngle = c.green;
   ClearScreen(kBlack);
-  DrawTubeBackHalf();
-  DrawTubeFrontHalf();
+  DrawTubeBackHalf(fx);
+  DrawTubeFrontHalf(fx);
   EXPECT_EQ(ScreenAt(320, 270), c.seen);
 }
 
@@ -204,13 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
 Colour StripAt(int x, int y) { return ImageCanvas(kImageTubeStrip).At(x, y); }
 
 TEST(TubeStrip, FirstGlyphShowsItsFirstTwoColumnsInFrameTen) {
-  StartEffects();
-  BlankAllTexts();
+  EffectState fx;
+  StartEffects(fx);
+  BlankAllTexts(fx);
   InstallSolidTubeFont();
-  TubeText = u"XA" + std::u16string(60, u' ');  // position 1 is never shown
-  for (int frame = 1; frame <= 9; ++frame) DrawEffectsFrame();
+  fx.TubeText = u"XA" + std::u16string(60, u' ');  // position 1 is never shown
+  for (int frame = 1; frame <= 9; ++frame) DrawEffectsFrame(fx);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(StripAt(x, 0), kBlack) << x;
-  DrawEffectsFrame();
+  DrawEffectsFrame(fx);
   for (int y = 0; y < 16; ++y) {
     EXPECT_EQ(StripAt(637, y), kBlack);
     EXPECT_EQ(StripAt(638, y), kWhite);
@@ -231,32 +239,34 @@ TEST(TubeStrip, ControlCodesAndPositionsPastTheEndAreBlank) {
                {u"X^", kBlack},
                {u"X~", kBlack}};
   for (const auto& c : cases) {
-    StartEffects();
+    EffectState fx;
+    StartEffects(fx);
     InstallSolidTubeFont();
     FillRect(ImageCanvas(kImageTubeStrip), 0, 0, 640, 16, kWhite);  // a blank is drawn black
-    TubeText = c.text;
-    for (int frame = 1; frame <= 10; ++frame) UpdateTubeStrip();
+    fx.TubeText = c.text;
+    for (int frame = 1; frame <= 10; ++frame) UpdateTubeStrip(fx);
     EXPECT_EQ(StripAt(639, 8), c.seen) << static_cast<int>(c.text.back());
   }
 }
 
 TEST(TubeStrip, NewCharacterEveryEightFramesAndRestartAfterTheEnd) {
-  StartEffects();
-  BlankAllTexts();
-  TubeText = u"ABC";
-  for (int frame = 1; frame <= 335; ++frame) UpdateTubeStrip();
-  EXPECT_EQ(TubeTextIndex, 1);
-  EXPECT_EQ(TubeScrollX, -30);
-  UpdateTubeStrip();  // -32 becomes -16
-  EXPECT_EQ(TubeTextIndex, 2);
-  EXPECT_EQ(TubeScrollX, -16);
-  for (int frame = 337; frame <= 344; ++frame) UpdateTubeStrip();
-  EXPECT_EQ(TubeTextIndex, 3);
-  for (int frame = 345; frame <= 351; ++frame) UpdateTubeStrip();
-  EXPECT_EQ(TubeTextIndex, 3);
-  UpdateTubeStrip();
-  EXPECT_EQ(TubeTextIndex, 1);
-  EXPECT_EQ(TubeScrollX, 640);
+  EffectState fx;
+  StartEffects(fx);
+  BlankAllTexts(fx);
+  fx.TubeText = u"ABC";
+  for (int frame = 1; frame <= 335; ++frame) UpdateTubeStrip(fx);
+  EXPECT_EQ(fx.TubeTextIndex, 1);
+  EXPECT_EQ(fx.TubeScrollX, -30);
+  UpdateTubeStrip(fx);  // -32 becomes -16
+  EXPECT_EQ(fx.TubeTextIndex, 2);
+  EXPECT_EQ(fx.TubeScrollX, -16);
+  for (int frame = 337; frame <= 344; ++frame) UpdateTubeStrip(fx);
+  EXPECT_EQ(fx.TubeTextIndex, 3);
+  for (int frame = 345; frame <= 351; ++frame) UpdateTubeStrip(fx);
+  EXPECT_EQ(fx.TubeTextIndex, 3);
+  UpdateTubeStrip(fx);
+  EXPECT_EQ(fx.TubeTextIndex, 1);
+  EXPECT_EQ(fx.TubeScrollX, 640);
 }
 
 TEST(FlipSpriteVertically, ShowsTheSpriteUpsideDownInItsDisplayBox) {

@@ -28,10 +28,11 @@ bool EffectAssetsBuiltIn() {
                   "in assets/built/ for this build"
 
 std::map<int, std::vector<Colour>> RenderFrames(int offset, const std::vector<int>& wanted) {
-  StartEffects(offset);
+  EffectState fx;
+  StartEffects(fx, offset);
   std::map<int, std::vector<Colour>> frames;
   for (int frame = 1; frame <= wanted.back(); ++frame) {
-    DrawEffectsFrame();
+    DrawEffectsFrame(fx);
     for (const int w : wanted) {
       if (w == frame) frames[frame] = TheScreen().pixels;
     }
@@ -47,17 +48,18 @@ TEST(WholeFrame, DrawsBarsBandAndColumnsInTheirOrder) {
     bool barOverBand;
   } cases[] = {{90, false}, {270, true}};  // both put the bar on rows 255 to 294
   for (const auto& c : cases) {
-    StartEffects();
-    BlankAllTexts();
+    EffectState fx;
+    StartEffects(fx);
+    BlankAllTexts(fx);
     InstallTestBigFont();
     InstallFlatBars();
-    BigText = std::u16string(20, u'A');         // the band is solid gradient
-    ScrollinesText = std::u16string(20, u'A');  // so are the four columns
-    RedBarAngle = c.redAngle;
-    BlueBarAngle = GreenBarAngle = 0;
-    DrawEffectsFrame();
+    fx.BigText = std::u16string(20, u'A');         // the band is solid gradient
+    fx.ScrollinesText = std::u16string(20, u'A');  // so are the four columns
+    fx.RedBarAngle = c.redAngle;
+    fx.BlueBarAngle = fx.GreenBarAngle = 0;
+    DrawEffectsFrame(fx);
     const Colour bandRow =
-        ImageCanvas(kImageBigGradient).At(0, (270 - 64 - GradientScrollY + 400) % 400);
+        ImageCanvas(kImageBigGradient).At(0, (270 - 64 - fx.GradientScrollY + 400) % 400);
     EXPECT_EQ(ScreenAt(10, 270), c.barOverBand ? Rgb(200, 0, 0) : bandRow) << c.redAngle;
     const Colour column = ScreenAt(100, 270);
     EXPECT_TRUE(RedOf(column) == 255 && BlueOf(column) == 0) << c.redAngle;
@@ -89,14 +91,15 @@ TEST(WholeFrame, FullScreenOffsetMovesEverythingDown40Rows) {
 // band's rows show exactly that.
 TEST(WholeFrame, RealBigLettersHaveGradientInsidesAndGreyRims) {
   SKIP_WITHOUT_ASSETS();
-  StartEffects();
-  for (int frame = 1; frame <= 700; ++frame) DrawEffectsFrame();
+  EffectState fx;
+  StartEffects(fx);
+  for (int frame = 1; frame <= 700; ++frame) DrawEffectsFrame(fx);
   ClearScreen(kBlack);
-  DrawBigLetterScroller();
+  DrawBigLetterScroller(fx);
   const Canvas gradient = ImageCanvas(kImageBigGradient);
   int black = 0, grey = 0, inside = 0;
   for (int r = 0; r < 320; ++r) {
-    const Colour rowColour = gradient.At(0, ((r - GradientScrollY) % 400 + 400) % 400);
+    const Colour rowColour = gradient.At(0, ((r - fx.GradientScrollY) % 400 + 400) % 400);
     for (int x = 0; x < 640; ++x) {
       const Colour c = ScreenAt(x, 64 + r);
       if (c == kBlack) {

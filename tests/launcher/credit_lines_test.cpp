@@ -20,8 +20,9 @@ Colour FontColumnColour(int x) { return Rgb(x & 0xFF, (x >> 8) + 1, 7); }
 
 class CreditLines : public ::testing::Test {
  protected:
+  TitleFont font;
   void SetUp() override {
-    PrepareTitleFont();
+    font = PrepareTitleFont();
     ASSERT_TRUE(CreateImage(20, 676, 10));
     const Canvas font = ImageCanvas(20);
     for (int y = 0; y < font.height; ++y)
@@ -64,10 +65,10 @@ void ExpectLineAt(const LinePlace& line, const std::string& what,
 }
 
 TEST(TitleFontMeasures, ComeFromTheirBitPatterns) {
-  PrepareTitleFont();
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(TitleFontScale), 0x3FB33333u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(GlyphWidth), 0x4136DB6Eu);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(GlyphHeight), 0x41200000u);
+  const TitleFont font = PrepareTitleFont();
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(font.TitleFontScale), 0x3FB33333u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(font.GlyphWidth), 0x4136DB6Eu);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(font.GlyphHeight), 0x41200000u);
 }
 
 TEST_F(CreditLines, CentredLinesStandOnTheLabelRows) {
@@ -75,7 +76,7 @@ TEST_F(CreditLines, CentredLinesStandOnTheLabelRows) {
     SetUp();
     std::vector<char16_t> text(line.length, u'A');
     text.push_back(0);
-    DrawCreditLine(text.data(), 0, line.baseRow);
+    DrawCreditLine(font, text.data(), 0, line.baseRow);
     ExpectLineAt(line, "length " + std::to_string(line.length), ChangedColumns);
   }
 }
@@ -105,7 +106,7 @@ TEST_F(CreditLines, EachCharacterComesFromItsFontColumns) {
     SetUp();
     // Origin 100: the glyph cell starts at nearest(100 + 11.43) = 111; base row
     // 50 puts its rows at 40 to 49.
-    DrawCreditLine(c.text, 100, 50);
+    DrawCreditLine(font, c.text, 100, 50);
     for (int dx = 0; dx < 11; ++dx)
       EXPECT_EQ(At(111 + dx, 40), FontColumnColour(c.sourceColumn + dx))
           << "character " << static_cast<int>(c.text[0]) << ", cell column " << dx;
@@ -119,7 +120,7 @@ TEST_F(CreditLines, EachCharacterComesFromItsFontColumns) {
 
 TEST_F(CreditLines, CellsAdvanceByElevenOrTwelveColumns) {
   // Origin 0 would centre the line; 1 is an origin: cells at nearest(1 + i x 11.43).
-  DrawCreditLine(u"AAAA", 1, 20);
+  DrawCreditLine(font, u"AAAA", 1, 20);
   const int starts[] = {12, 24, 35, 47};  // 12.43, 23.86, 35.29, 46.71
   for (int start : starts) EXPECT_EQ(At(start, 15), FontColumnColour(377)) << start;
   EXPECT_EQ(At(23, 15), kLabel) << "a 12-column advance leaves the label showing between cells";
@@ -127,15 +128,15 @@ TEST_F(CreditLines, CellsAdvanceByElevenOrTwelveColumns) {
 
 TEST_F(CreditLines, EmptyTextChangesNothing) {
   const std::vector<Colour> before = FindImage(0)->pixels;
-  DrawCreditLine(u"", 0, 137);
-  DrawCreditLine(nullptr, 0, 137);
+  DrawCreditLine(font, u"", 0, 137);
+  DrawCreditLine(font, nullptr, 0, 137);
   EXPECT_EQ(FindImage(0)->pixels, before);
 }
 
 TEST_F(CreditLines, FarOffOriginsDrawNothingAndDoNotCrash) {
   const std::vector<Colour> before = FindImage(0)->pixels;
-  DrawCreditLine(u"ABC", 2147483000, 137);
-  DrawCreditLine(u"ABC", -2147483000, -2147483000);
+  DrawCreditLine(font, u"ABC", 2147483000, 137);
+  DrawCreditLine(font, u"ABC", -2147483000, -2147483000);
   EXPECT_EQ(FindImage(0)->pixels, before);
 }
 
@@ -147,7 +148,7 @@ TEST_F(CreditLines, OurSixCreditTextsStandAtTheirPlaces) {
   }
   for (int k = 0; k < 6; ++k)
     EXPECT_EQ(AssetTextLength(texts[k]), kLines[k].length) << "credit line " << k + 1;
-  DrawCreditLines();
+  DrawCreditLines(font);
   for (int k = 0; k < 6; ++k)
     ExpectLineAt(kLines[k], "credit line " + std::to_string(k + 1), ChangedColumns);
 }

@@ -50,31 +50,34 @@ namespace {
 // Row y of the stand-in ramp: never black, and different in every row.
 Colour RampColour(int y) { return Rgb(y + 1, 255 - y, 100); }
 
-class VuMeter : public ::testing::Test {
+class VuMeterMonitors : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelScale = std::bit_cast<float>(0x41022222u);
+    meter.LevelScale = std::bit_cast<float>(0x41022222u);
     ASSERT_TRUE(CreateImage(10, 136, 112));
     ASSERT_TRUE(CreateImage(11, 5, 112));
     const Canvas ramp = ImageCanvas(11);
     for (int y = 0; y < 112; ++y) FillRect(ramp, 0, y, 5, 1, RampColour(y));
   }
+  VuMeter meter;
   static Colour Left(int x, int y) { return ImageCanvas(10).At(x, y); }
   static Colour Right(int x, int y) { return ImageCanvas(15).At(x, y); }
 };
 
 TEST(VuBarHeight, FollowsTheLevelScale) {
-  LevelScale = std::bit_cast<float>(0x41022222u);
+  VuMeter meter;
+  meter.LevelScale = std::bit_cast<float>(0x41022222u);
   const int expected[16] = {0, 8, 16, 24, 33, 41, 49, 57, 65, 73, 81, 89, 98, 106, 112, 112};
-  for (int level = 0; level < 16; ++level) EXPECT_EQ(VuBarHeight(level), expected[level]) << level;
-  EXPECT_EQ(VuBarHeight(-1), 0);
-  EXPECT_EQ(VuBarHeight(INT_MIN), 0);
-  EXPECT_EQ(VuBarHeight(INT_MAX), 112);
+  for (int level = 0; level < 16; ++level)
+    EXPECT_EQ(VuBarHeight(meter, level), expected[level]) << level;
+  EXPECT_EQ(VuBarHeight(meter, -1), 0);
+  EXPECT_EQ(VuBarHeight(meter, INT_MIN), 0);
+  EXPECT_EQ(VuBarHeight(meter, INT_MAX), 112);
 }
 
-TEST_F(VuMeter, BarsRiseFromTheBaseInTheRampsOwnColours) {
+TEST_F(VuMeterMonitors, BarsRiseFromTheBaseInTheRampsOwnColours) {
   const int levels[3] = {13, -3, 20};  // 106 rows, no bar, a full bar
-  DrawVuMeterPass(levels);
+  DrawVuMeterPass(meter, levels);
   for (int y = 0; y < 112; ++y) {
     EXPECT_EQ(Left(20, y), y >= 6 ? RampColour(y) : kBlack) << "channel 0, row " << y;
     EXPECT_EQ(Left(4, y), y >= 6 ? RampColour(y) : kBlack) << "channel 0 left edge, row " << y;
@@ -85,9 +88,9 @@ TEST_F(VuMeter, BarsRiseFromTheBaseInTheRampsOwnColours) {
   }
 }
 
-TEST_F(VuMeter, RightMonitorIsTheExactMirrorOfTheLeft) {
+TEST_F(VuMeterMonitors, RightMonitorIsTheExactMirrorOfTheLeft) {
   const int levels[3] = {3, 9, 15};
-  DrawVuMeterPass(levels);
+  DrawVuMeterPass(meter, levels);
   ASSERT_EQ(ImageWidth(15), 136);
   ASSERT_EQ(ImageHeight(15), 112);
   for (int y = 0; y < 112; ++y)
@@ -98,22 +101,22 @@ TEST_F(VuMeter, RightMonitorIsTheExactMirrorOfTheLeft) {
   EXPECT_EQ(Right(95, 112 - 25), kBlack);
 }
 
-TEST_F(VuMeter, SilenceClearsBothMonitorsToBlack) {
+TEST_F(VuMeterMonitors, SilenceClearsBothMonitorsToBlack) {
   const int loud[3] = {15, 15, 15};
-  DrawVuMeterPass(loud);
+  DrawVuMeterPass(meter, loud);
   const int silent[3] = {0, 0, 0};
-  DrawVuMeterPass(silent);
+  DrawVuMeterPass(meter, silent);
   const std::vector<Colour> black(136 * 112, kBlack);
   EXPECT_EQ(FindImage(10)->pixels, black);
   EXPECT_EQ(FindImage(15)->pixels, black);
 }
 
-TEST_F(VuMeter, ThreadDrawsBothMonitorsUntilStoppedAndNeverAfter) {
+TEST_F(VuMeterMonitors, ThreadDrawsBothMonitorsUntilStoppedAndNeverAfter) {
   fake::levels[0] = 15;
   fake::levels[1] = 0;
   fake::levels[2] = 0;
-  StartVuMeter();
-  StartVuMeter();  // a second start while running changes nothing
+  StartVuMeter(meter);
+  StartVuMeter(meter);  // a second start while running changes nothing
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
     {
@@ -123,7 +126,7 @@ TEST_F(VuMeter, ThreadDrawsBothMonitorsUntilStoppedAndNeverAfter) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the meter thread did not draw";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  StopVuMeter();
+  StopVuMeter(meter);
   long draws, reads;
   {
     std::lock_guard<std::mutex> lock(fake::mutex);
@@ -152,14 +155,14 @@ TEST_F(VuMeter, ThreadDrawsBothMonitorsUntilStoppedAndNeverAfter) {
     EXPECT_EQ(fake::draws, draws) << "drawn after StopVuMeter returned";
   }
   EXPECT_EQ(fake::levelReads, reads) << "level read after StopVuMeter returned";
-  StopVuMeter();  // a second stop is harmless
+  StopVuMeter(meter);  // a second stop is harmless
 
   // It starts again after a stop.
-  StartVuMeter();
+  StartVuMeter(meter);
   const auto restartDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (fake::levelReads == reads && std::chrono::steady_clock::now() < restartDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  StopVuMeter();
+  StopVuMeter(meter);
   EXPECT_GT(fake::levelReads, reads) << "the meter thread did not start again";
 }
 

@@ -25,7 +25,9 @@ const ScreenBuffer& Render(int style, std::uint32_t seed, int screenHeight = kHe
   CreateScreenBuffer(kWidth, screenHeight);
   ClearScreen(kSentinel);
   SeedRandom(seed);
-  DrawDepackerFrame(style, kWidth, kHeight);
+  FreeAllSprites();  // each render is the first frame of a fresh opening
+  DepackerSprites sprites;
+  DrawDepackerFrame(sprites, style, kWidth, kHeight);
   return TheScreen();
 }
 

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "launcher-preview: the launcher picture does not load\n");
     return 1;
   }
-  PrepareTitleFont();
-  DrawCreditLines();
+  DrawCreditLines(PrepareTitleFont());
   std::string error;
   if (!WritePng(outPath, ImageCanvas(0), &error)) {
     std::fprintf(stderr, "launcher-preview: %s\n", error.c_str());

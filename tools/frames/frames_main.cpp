@@ -13,12 +13,12 @@
 #include "assets/assets.h"
 #include "cli.h"
 #include "contact_sheet.h"
+#include "effects/effect_state.h"
 #include "effects/effects.h"
 #include "effects/effects_frame.h"
 #include "frame_list.h"
 #include "pixels/screen.h"
 #include "png_file.h"
-#include "present/screen_offset.h"
 
 namespace {
 
@@ -106,16 +106,16 @@ int main(int argc, char** argv) {
 
   const int height = options.fullscreen ? 480 : 400;
   CreateScreenBuffer(640, height);
-  ScreenYOffset = options.fullscreen ? 40 : 0;
   WarnAboutMissingAssets();
-  SetUpEffects();
+  EffectState effects;
+  SetUpEffects(effects, options.fullscreen ? 40 : 0);
 
   const std::vector<int> sheetFrames =
       options.sheet ? SheetFrames(options.frames) : std::vector<int>{};
   ContactSheet sheet(static_cast<int>(sheetFrames.size()), 640, height);
   std::size_t nextFrame = 0, nextSheetFrame = 0;
   for (int frame = 1; nextFrame < options.frames.size(); ++frame) {
-    DrawEffectsFrame();
+    DrawEffectsFrame(effects);
     if (options.frames[nextFrame] != frame) continue;
     ++nextFrame;
     if (!Write(FramePath(options.outDir, frame), ScreenCanvas())) return 1;

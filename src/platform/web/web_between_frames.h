@@ -4,6 +4,6 @@
 // elsewhere (the launcher's level meters) runs here as a task, once per animation
 // frame while the launcher waits for events.
 
-// Sets the task (null: none).
-void SetBetweenFramesTask(void (*task)());
+// Sets the task and what it works on (null: none).
+void SetBetweenFramesTask(void (*task)(const void* context), const void* context);
 void RunBetweenFramesTask();

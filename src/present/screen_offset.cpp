@@ -1,3 +1,0 @@
-#include "present/screen_offset.h"
-
-int ScreenYOffset = 0;
