@@ -159,17 +159,7 @@ e2e_check "Alt+F4 leaves the launcher running" e2e_program_running
 launcher_shown() { e2e_wait_window_size 798x405 2 >/dev/null; }
 e2e_check "Alt+F4 leaves the launcher window shown" launcher_shown
 e2e_key Escape
-# Waited for here, in the shell that started the program, so that wait reads its
-# exit code (a subshell's wait cannot).
-code=timeout
-for i in $(seq 1 300); do
-  if ! e2e_program_running; then
-    wait "$E2E_PROGRAM_PID"
-    code=$?
-    break
-  fi
-  sleep 0.1
-done
+code=$(e2e_wait_exit 30)
 e2e_check "Escape ends the program with exit code 0 (got $code)" test "$code" = 0
 
 e2e_finish

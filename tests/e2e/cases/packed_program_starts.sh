@@ -14,14 +14,6 @@ e2e_check "the packed program shows its launcher window" test -n "$E2E_LAUNCHER"
 sleep 2
 e2e_check "the packed program is still running" e2e_program_running
 e2e_key Escape
-code=timeout
-for i in $(seq 1 300); do
-  if ! e2e_program_running; then
-    wait "$E2E_PROGRAM_PID"
-    code=$?
-    break
-  fi
-  sleep 0.1
-done
+code=$(e2e_wait_exit 30)
 e2e_check "Escape ends the packed program with exit code 0 (got $code)" test "$code" = 0
 e2e_finish
