@@ -4,7 +4,8 @@
 // std::string and with it both string implementations and std::random_device (about
 // 80 kB of the DLL). These throw std::bad_alloc as before, and a small exception of
 // their own for the rest; the exports' catch (...) turns either into a failed result,
-// as it did the runtime's.
+// as it did the runtime's. Should the library come to call another one, the linker
+// finds the runtime's copies defined twice: it belongs here then.
 #include <exception>
 #include <new>
 
