@@ -172,8 +172,8 @@ void AddMovePatternHot(DecodeTable& table, const char* pattern, unsigned ea, uns
   AddPattern(table, pattern, General<H>, ea, ea2);
   if constexpr (kHotCopies)
     (AddPattern(table, pattern, ForModes<H, P / 8, P % 8>, ea & ModeBits(P / 8),
-              ea2 & ModeBits(P % 8)),
-   ...);
+                ea2 & ModeBits(P % 8)),
+     ...);
 }
 
 void RegisterArith(DecodeTable& table);
