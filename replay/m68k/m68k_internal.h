@@ -111,8 +111,9 @@ void Chained(M68k& c, uint32_t op) {
 // (NEG.b Dn, MOVEM.l to and from (An)) and the loop of bench/m68k. Every other
 // combination would cost code size for no speed anyone measures.
 
-// A build that wants the smallest code over the last per cent of speed defines
-// REPLAY_M68K_NO_HOT_COPIES: every instruction then runs through its general handler.
+// A build that values small code over the interpreter's best speed defines
+// REPLAY_M68K_NO_HOT_COPIES: the operations with hot copies then run through their
+// general handlers alone (about 0.6-0.8 of the speed on bench/m68k's loop).
 #ifdef REPLAY_M68K_NO_HOT_COPIES
 inline constexpr bool kHotCopies = false;
 #else

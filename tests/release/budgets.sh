@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release's size budgets: the packed programs that go into the zip, the replay
-# DLL they carry (as linked and packed) and the browser build's three files, gzipped. Prints each size against its budget;
-# exits 77 (skipped) when none of the builds is there to measure.
+# DLL they carry (as linked and packed) and the browser build's three files, gzipped.
+# Prints each size against its budget; exits 77 (skipped) when none of the builds is
+# there to measure.
 set -u
 root=${1:?usage: budgets.sh BUILD_ROOT}
 failed=0
