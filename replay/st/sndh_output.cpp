@@ -75,12 +75,59 @@ void Limit(SndhOutput& s, float& left, float& right) {
   right = s.frames[oldest][1] * s.gain;
 }
 
+SndhSection Section(double corner_hz, double rate, bool high_pass) {
+  const double k = std::tan(std::numbers::pi * corner_hz / rate);
+  SndhSection section;
+  section.a1 = float((k - 1) / (k + 1));
+  section.b0 = float(high_pass ? 1 / (1 + k) : k / (1 + k));
+  section.b1 = high_pass ? -section.b0 : section.b0;
+  return section;
+}
+
+float Run(SndhSection& f, int side, float x) {
+  const float y = f.b0 * x + f.b1 * f.x1[side] - f.a1 * f.y1[side];
+  f.x1[side] = x;
+  f.y1[side] = y;
+  return y;
+}
+
+// The chip's sample on one side through the circuit, or through the DC filter alone.
+float Filter(SndhOutput& s, int side, float x) {
+  if (s.section_count == 0) {
+    const float y = x - s.dc_in[side] + s.dc_coef * s.dc_out[side];
+    s.dc_in[side] = x;
+    s.dc_out[side] = y;
+    return y;
+  }
+  for (int i = 0; i < s.section_count; ++i) x = Run(s.sections[i], side, x);
+  return x;
+}
+
+// The mono chip's sample, with both sides' states kept alike for a later switch to
+// stereo input.
+float FilterMono(SndhOutput& s, float x) {
+  const float y = Filter(s, 0, x);
+  s.dc_in[1] = s.dc_in[0];
+  s.dc_out[1] = s.dc_out[0];
+  for (int i = 0; i < s.section_count; ++i) {
+    s.sections[i].x1[1] = s.sections[i].x1[0];
+    s.sections[i].y1[1] = s.sections[i].y1[0];
+  }
+  return y;
+}
+
 }  // namespace
 
-void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
+void SndhOutputInit(SndhOutput& s, uint32_t sample_rate, StAudioCircuit circuit) {
   s = SndhOutput{};
   const double rate = sample_rate ? sample_rate : 44100;
   s.dc_coef = float(std::exp(-2 * std::numbers::pi * kSndhDcCutoffHz / rate));
+  const StAudioCorners corners = StAudioCornersOf(circuit);
+  for (double hz : corners.high_pass_hz)
+    if (hz > 0) s.sections[s.section_count++] = Section(hz, rate, true);
+  // A corner at or past the output's Nyquist frequency leaves the band as it is.
+  if (corners.low_pass_hz > 0 && corners.low_pass_hz < 0.45 * rate)
+    s.sections[s.section_count++] = Section(corners.low_pass_hz, rate, false);
   s.release_coef = float(1 - std::exp(-1 / (kSndhReleaseSeconds * rate)));
   s.look_ahead = std::clamp(int(std::lround(kSndhLookAheadSeconds * rate)), 1, kSndhLookAheadMax);
   // Before any frame, the minima stand at 1 (no reduction) for the running mean.
@@ -91,12 +138,7 @@ void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
 void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, float* stereo,
                        size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    // A one-pole high-pass removes the chip's DC part.
-    const float x = chip[i];
-    const float y = x - s.dc_in[0] + s.dc_coef * s.dc_out[0];
-    s.dc_in[0] = s.dc_in[1] = x;  // both sides, for a later switch to stereo input
-    s.dc_out[0] = s.dc_out[1] = y;
-    float left = y * kSndhGain, right = left;  // the YM2149 is mono
+    float left = FilterMono(s, chip[i]) * kSndhGain, right = left;  // the YM2149 is mono
     if (extra) {
       left += extra[2 * i];
       right += extra[2 * i + 1];
@@ -110,13 +152,7 @@ void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, flo
 void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     float side[2];
-    for (int ch = 0; ch < 2; ++ch) {
-      const float x = in[2 * i + ch];
-      const float y = x - s.dc_in[ch] + s.dc_coef * s.dc_out[ch];
-      s.dc_in[ch] = x;
-      s.dc_out[ch] = y;
-      side[ch] = y * kSndhGain;
-    }
+    for (int ch = 0; ch < 2; ++ch) side[ch] = Filter(s, ch, in[2 * i + ch]) * kSndhGain;
     Limit(s, side[0], side[1]);
     stereo[2 * i] = side[0];
     stereo[2 * i + 1] = side[1];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sndh_player.h"
+#include "spectrum.h"
 #include "st_display.h"
 #include "test_tune.h"
 
@@ -84,23 +85,7 @@ double PeakFrequency(const std::vector<float>& s, double lo, double hi) {
   const size_t n = 32768;
   auto w = Window(s, n);
   std::vector<std::complex<double>> x(w.begin(), w.end());
-  for (size_t i = 1, j = 0; i < n; ++i) {  // an in-place radix-2 FFT
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    auto step = std::polar(1.0, -2 * kPi / double(len));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> t = 1;
-      for (size_t k = 0; k < len / 2; ++k, t *= step) {
-        auto a = x[i + k], b = x[i + k + len / 2] * t;
-        x[i + k] = a + b;
-        x[i + k + len / 2] = a - b;
-      }
-    }
-  }
+  Fft(x);
   size_t best = 0;
   for (size_t k = size_t(lo * n / kRate); k <= size_t(hi * n / kRate); ++k)
     if (best == 0 || std::abs(x[k]) > std::abs(x[best])) best = k;
