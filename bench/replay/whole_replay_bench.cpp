@@ -8,7 +8,10 @@
 // 1,600 interrupts and 3,300 register writes a second), the plain 50 Hz register-dump
 // tune (vbl50), the single-effect test tunes (SID voice, sync-buzzer, digi-drum), the busy
 // tune (PLAY keeps the 68000 at work for about 70 % of each frame: table lookups, effects,
-// MOVEM, loops, so its figure is mostly the interpreter's) and the program's own two tunes
+// MOVEM, loops, so its figure is mostly the interpreter's), the busy timer-effect tune
+// (busyfx: PLAY at 200 Hz busy for about half of each call, timer A at 9,600 and timer D
+// at 1,998 interrupts a second writing volume and period registers) and the program's own
+// two tunes
 // (the intro's sub-tune 7, the launcher's "Buzz Cut").
 #include <benchmark/benchmark.h>
 
@@ -70,6 +73,8 @@ BENCHMARK_CAPTURE(BM_WholeReplay, sync_buzzer, kTunes + "/syncbuzz.sndh", 1)
 BENCHMARK_CAPTURE(BM_WholeReplay, digi_drum, kTunes + "/digidrum.sndh", 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeReplay, busy_50hz, kTunes + "/busy.sndh", 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeReplay, busyfx_200hz, kTunes + "/busyfx.sndh", 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeReplay, demo_music_50hz, kAssets + "/demo_music.ice", 7)
     ->Unit(benchmark::kMillisecond);
