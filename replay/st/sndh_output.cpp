@@ -84,36 +84,62 @@ SndhSection Section(double corner_hz, double rate, bool high_pass) {
   return section;
 }
 
-float Run(SndhSection& f, int side, float x) {
-  const float y = f.b0 * x + f.b1 * f.x1[side] - f.a1 * f.y1[side];
-  f.x1[side] = x;
-  f.y1[side] = y;
-  return y;
-}
-
-// The chip's sample on one side through the circuit, or through the DC filter alone.
-float Filter(SndhOutput& s, int side, float x) {
+// `count` samples of one side (every `stride`-th of `in`) through the circuit, or
+// through the DC filter alone, into `out`. The state sits in locals over the block, apart
+// from the limiter's stores.
+void FilterBlock(SndhOutput& s, int side, const float* in, size_t stride, float* out,
+                 size_t count) {
   if (s.section_count == 0) {
-    const float y = x - s.dc_in[side] + s.dc_coef * s.dc_out[side];
-    s.dc_in[side] = x;
-    s.dc_out[side] = y;
-    return y;
+    float x1 = s.dc_in[side], y1 = s.dc_out[side];
+    const float coef = s.dc_coef;
+    for (size_t i = 0; i < count; ++i) {
+      const float x = in[i * stride];
+      y1 = x - x1 + coef * y1;
+      x1 = x;
+      out[i] = y1;
+    }
+    s.dc_in[side] = x1;
+    s.dc_out[side] = y1;
+    return;
   }
-  for (int i = 0; i < s.section_count; ++i) x = Run(s.sections[i], side, x);
-  return x;
+  // The sections in one loop, so that their recursions overlap; a missing section is
+  // the identity (b0 1, b1 0, a1 0), which passes every sample unchanged.
+  float b0[3], b1[3], a1[3], x1[3], y1[3];
+  for (int k = 0; k < 3; ++k) {
+    const SndhSection& f = k < s.section_count ? s.sections[k] : SndhSection{};
+    b0[k] = f.b0;
+    b1[k] = f.b1;
+    a1[k] = f.a1;
+    x1[k] = f.x1[side];
+    y1[k] = f.y1[side];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    float x = in[i * stride];
+    for (int k = 0; k < 3; ++k) {
+      const float y = b0[k] * x + b1[k] * x1[k] - a1[k] * y1[k];
+      x1[k] = x;
+      y1[k] = y;
+      x = y;
+    }
+    out[i] = x;
+  }
+  for (int k = 0; k < s.section_count; ++k) {
+    s.sections[k].x1[side] = x1[k];
+    s.sections[k].y1[side] = y1[k];
+  }
 }
 
-// The mono chip's sample, with both sides' states kept alike for a later switch to
-// stereo input.
-float FilterMono(SndhOutput& s, float x) {
-  const float y = Filter(s, 0, x);
+constexpr size_t kBlock = 256;
+
+// Side 0's filter state onto side 1: the mono path runs side 0 alone, and a later switch
+// to stereo input goes on from where it stood.
+void MirrorSides(SndhOutput& s) {
   s.dc_in[1] = s.dc_in[0];
   s.dc_out[1] = s.dc_out[0];
   for (int i = 0; i < s.section_count; ++i) {
     s.sections[i].x1[1] = s.sections[i].x1[0];
     s.sections[i].y1[1] = s.sections[i].y1[0];
   }
-  return y;
 }
 
 }  // namespace
@@ -137,25 +163,35 @@ void SndhOutputInit(SndhOutput& s, uint32_t sample_rate, StAudioCircuit circuit)
 
 void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, float* stereo,
                        size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    float left = FilterMono(s, chip[i]) * kSndhGain, right = left;  // the YM2149 is mono
-    if (extra) {
-      left += extra[2 * i];
-      right += extra[2 * i + 1];
+  float filtered[kBlock];
+  for (size_t at = 0; at < count; at += kBlock) {
+    const size_t n = std::min(kBlock, count - at);
+    FilterBlock(s, 0, chip + at, 1, filtered, n);
+    for (size_t i = 0; i < n; ++i) {
+      float left = filtered[i] * kSndhGain, right = left;  // the YM2149 is mono
+      if (extra) {
+        left += extra[2 * (at + i)];
+        right += extra[2 * (at + i) + 1];
+      }
+      Limit(s, left, right);
+      stereo[2 * (at + i)] = left;
+      stereo[2 * (at + i) + 1] = right;
     }
-    Limit(s, left, right);
-    stereo[2 * i] = left;
-    stereo[2 * i + 1] = right;
   }
+  MirrorSides(s);
 }
 
 void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    float side[2];
-    for (int ch = 0; ch < 2; ++ch) side[ch] = Filter(s, ch, in[2 * i + ch]) * kSndhGain;
-    Limit(s, side[0], side[1]);
-    stereo[2 * i] = side[0];
-    stereo[2 * i + 1] = side[1];
+  float filtered[2][kBlock];
+  for (size_t at = 0; at < count; at += kBlock) {
+    const size_t n = std::min(kBlock, count - at);
+    for (int ch = 0; ch < 2; ++ch) FilterBlock(s, ch, in + 2 * at + ch, 2, filtered[ch], n);
+    for (size_t i = 0; i < n; ++i) {
+      float left = filtered[0][i] * kSndhGain, right = filtered[1][i] * kSndhGain;
+      Limit(s, left, right);
+      stereo[2 * (at + i)] = left;
+      stereo[2 * (at + i) + 1] = right;
+    }
   }
 }
 
