@@ -1,7 +1,8 @@
 // The output stage: the look-ahead limiter keeps every frame below full scale with a
 // gain that ramps instead of jumping, leaves sound that fits alone, and recovers; the
 // loud test tune (all three channels at level 15 in phase) plays at the expected
-// loudness without a single clipped sample.
+// loudness without a single clipped sample; the machine's output circuit answers tones
+// as its corners say and, on our tunes, leaves little below 20 Hz and nothing clipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,16 +199,41 @@ std::vector<double> PowerSpectrum(const std::vector<float>& s, double* bin_hz) {
   return power;
 }
 
-// The circuit's response at `hz` (its power gain), from its corners; for kNone the DC
-// filter's.
-double CircuitPower(StAudioCircuit circuit, double hz) {
+// The circuit's response at `hz` (its power gain) at an output `rate`, from its corners;
+// for kNone the DC filter's.
+double CircuitPower(StAudioCircuit circuit, double hz, double rate = 44100) {
   if (circuit == StAudioCircuit::kNone) return 1 / (1 + std::pow(kSndhDcCutoffHz / hz, 2));
   const StAudioCorners c = StAudioCornersOf(circuit);
   double gain = 1;
   for (double corner : c.high_pass_hz)
-    if (corner > 0) gain *= 1 / (1 + (corner / hz) * (corner / hz));
-  if (c.low_pass_hz > 0) gain /= 1 + (hz / c.low_pass_hz) * (hz / c.low_pass_hz);
+    if (corner > 0) gain /= 1 + std::pow(corner / hz, 2);
+  if (c.low_pass_hz > 0 && c.low_pass_hz < 0.45 * rate) gain /= 1 + std::pow(hz / c.low_pass_hz, 2);
   return gain;
+}
+
+// Steady tones through each machine's circuit at several output rates: the stage's gain
+// times the circuit's response, within 0.3 dB (the bilinear sections against the analog
+// ones). Below 19.3 kHz of output rate the ST's low-pass corner is past the band and left
+// out.
+TEST(OutputStage, CircuitAnswersTonesAsItsCornersSay) {
+  for (StAudioCircuit circuit : {StAudioCircuit::kSt, StAudioCircuit::kSte}) {
+    for (uint32_t rate : {8000u, 44100u, 48000u, 96000u}) {
+      for (double hz : {30.0, 100.0, 1000.0, 3000.0}) {
+        SCOPED_TRACE(testing::Message() << (circuit == StAudioCircuit::kSt ? "ST" : "STE") << ", "
+                                        << rate << " Hz output, a " << hz << " Hz tone");
+        SndhOutput stage;
+        SndhOutputInit(stage, rate, circuit);
+        const size_t n = rate * 2;
+        std::vector<float> chip(n), stereo(2 * n);
+        for (size_t i = 0; i < n; ++i)
+          chip[i] = 0.5f + 0.2f * float(std::sin(2 * std::numbers::pi * hz * double(i) / rate));
+        SndhOutputProcess(stage, chip.data(), nullptr, stereo.data(), n);
+        const std::vector<float> tail(stereo.end() - 2 * size_t(rate / 2), stereo.end());
+        EXPECT_NEAR(20 * std::log10(Peak(tail) / (0.2 * kSndhGain)),
+                    10 * std::log10(CircuitPower(circuit, hz, rate)), 0.3);
+      }
+    }
+  }
 }
 
 // Our tunes on each machine: the machine's circuit leaves at most 2 % of the energy
