@@ -66,6 +66,7 @@ int RenderOne(const TuneFile& source, const RenderOptions& options, int subtune,
   SndhTuneSetLoops(tune.get(), 0, 0);
   SndhTuneSetMachine(tune.get(), options.machine);
   SndhTuneSetMuted(tune.get(), options.muted);
+  SndhTuneSetRawOutput(tune.get(), options.raw_output);
   if (const SndhResult started = SndhTuneStart(tune.get(), subtune); started != kSndhOk)
     return ComplainAboutTune(source.path, tune.get(), started);
 

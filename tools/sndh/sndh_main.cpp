@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   render_cmd->add_flag("--stats", render.stats,
                        "print each channel's peak and mean level (0..15, every 1/100 s), the "
                        "peak sample and how many samples sit at full scale");
+  render_cmd->add_flag("--raw-output", render.raw_output,
+                       "the YM2149's mix as the chip makes it (only its DC part removed), "
+                       "without the machine's analog output circuit");
   AddModelOption(render_cmd, &render.machine);
   AddMuteOption(render_cmd, &render.muted);
 

@@ -40,7 +40,7 @@ extern "C" {
 /* The library's own version (apart from any program that ships it). The shared
  * library's SONAME carries the major number: libsndh.so.1. */
 #define SNDH_VERSION_MAJOR 1
-#define SNDH_VERSION_MINOR 0
+#define SNDH_VERSION_MINOR 1
 #define SNDH_VERSION_PATCH 0
 #define SNDH_VERSION \
   ((SNDH_VERSION_MAJOR << 16) | (SNDH_VERSION_MINOR << 8) | SNDH_VERSION_PATCH)
@@ -113,6 +113,10 @@ typedef enum SndhMachine {
 
 /* The machine the next SndhTuneStart gives the tune. */
 SNDH_API void SndhTuneSetMachine(SndhTune* tune, SndhMachine machine);
+/* From the next SndhTuneStart on: 1 gives the YM2149's mix as the chip makes it (only
+ * its DC part removed), 0 (the default) that mix through the machine's analog output
+ * circuit, as its monitor or audio jacks give it. Since 1.1. */
+SNDH_API void SndhTuneSetRawOutput(SndhTune* tune, int raw);
 /* The machine the tune plays on (after a start), or would from its tags (before). */
 SNDH_API SndhMachine SndhTuneMachineModel(const SndhTune* tune);
 /* That machine's clocks: the 68000's and the YM2149's, in Hz. */
