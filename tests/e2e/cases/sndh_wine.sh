@@ -2,8 +2,9 @@
 # sndh.exe, the win64 build of the command-line player, under wine64 beside the native
 # sndh: `info` prints the same text and JSON; `render` writes the same bytes for the
 # same tune and options (the tone tune and the demo tune; mono, stereo, float, another
-# rate); `play` is heard: Wine's sound, recorded in real time (sound-pacer), holds the
-# tone tune's 881.4 Hz for about the 3 s asked, and the program exits with 0.
+# rate); `regs`, `ym`, `pack` and `unpack` write the same files; `play` is heard: Wine's
+# sound, recorded in real time (sound-pacer), holds the tone tune's 881.4 Hz for about
+# the 3 s asked, and the program exits with 0.
 # Needs the native sndh, sound-pacer and sound-onsets (E2E_TOOLS), the tone tune that
 # tests/replay_st assembles and assets/built/demo_music.ice.
 . "$(dirname "$0")/../lib.sh"
@@ -25,15 +26,18 @@ cp "$tunes/tone.sndh" "$E2E_REPO/assets/built/demo_music.ice" "$E2E_OUT/"
 windows() { (cd "$E2E_OUT" && exec timeout 60 wine64 "$E2E_EXE" "$@" 2>&1 | tr -d '\r'); }
 native() { (cd "$E2E_OUT" && exec "$E2E_TOOLS/sndh" "$@" 2>&1); }
 
-for args in "info tone.sndh demo_music.ice" "info --json tone.sndh demo_music.ice"; do
+for form in text json; do
+  args="info tone.sndh demo_music.ice"
+  [ "$form" = json ] && args="$args --json"
   # shellcheck disable=SC2086
-  windows $args >"$E2E_OUT/windows.txt"
+  windows $args >"$E2E_OUT/info-windows.$form"
   # shellcheck disable=SC2086
-  native $args >"$E2E_OUT/native.txt"
-  e2e_check "sndh.exe $args prints what sndh prints ($(wc -l <"$E2E_OUT/native.txt") lines)" \
-    cmp "$E2E_OUT/windows.txt" "$E2E_OUT/native.txt"
+  native $args >"$E2E_OUT/info-native.$form"
+  e2e_check "sndh.exe $args prints what sndh prints ($(wc -l <"$E2E_OUT/info-native.$form") lines)" \
+    cmp "$E2E_OUT/info-windows.$form" "$E2E_OUT/info-native.$form"
 done
-e2e_check "sndh.exe info names the tone tune's title" grep -q "title      Tone" "$E2E_OUT/windows.txt"
+e2e_check "sndh.exe info names the tone tune's title" \
+  grep -q "title      Tone" "$E2E_OUT/info-windows.text"
 
 # name|arguments of render
 while IFS='|' read -r name args; do
@@ -49,6 +53,21 @@ done <<'CASES'
 tone|tone.sndh -t 1 --length 2
 tone-stereo-float|tone.sndh -t 2 --length 2 --stereo --float --rate 48000
 demo|demo_music.ice -t 7 --length 20 --stereo --fade 5
+CASES
+
+# The other files sndh writes: name|the command, OUT standing for the file it writes.
+while IFS='|' read -r name command; do
+  # shellcheck disable=SC2086
+  windows ${command//OUT/win-$name} >/dev/null
+  # shellcheck disable=SC2086
+  native ${command//OUT/linux-$name} >/dev/null
+  e2e_check "sndh.exe $command writes what sndh writes ($(wc -c <"$E2E_OUT/linux-$name") bytes)" \
+    cmp "$E2E_OUT/win-$name" "$E2E_OUT/linux-$name"
+done <<'CASES'
+regs.txt|regs tone.sndh --length 1 -o OUT
+demo.ym|ym demo_music.ice -t 7 --length 2 -o OUT
+tone.ice|pack tone.sndh OUT
+demo.sndh|unpack demo_music.ice OUT
 CASES
 
 # play: 3 s of sub-tune 1, no fade, heard through DirectSound and Wine's ALSA output.
