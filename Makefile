@@ -123,6 +123,7 @@ dist_zip = find build/dist/$(1) -type d -exec chmod 755 {} + && \
 	(cd build/dist && find $(1) | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ../../dist/$(1).zip) && \
 	(cd dist && sha256sum $(1).zip)
 
+# The sndh zip's README is the README's sndh section, from its heading up to the next.
 dist: setup ## build dist/DiskIntro-<version>.zip (both packed executables, README.md, LICENSE) and dist/sndh-<version>-windows.zip (sndh.exe and libsndh for both machines, the README's sndh section), print their SHA-256
 	$(call build_preset,win32,DiskIntro_packed sndh)
 	$(call build_preset,win64,DiskIntro_packed sndh)
