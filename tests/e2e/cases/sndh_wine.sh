@@ -61,7 +61,7 @@ while IFS='|' read -r name command; do
   windows ${command//OUT/win-$name} >/dev/null
   # shellcheck disable=SC2086
   native ${command//OUT/linux-$name} >/dev/null
-  e2e_check "sndh.exe $command writes what sndh writes ($(wc -c <"$E2E_OUT/linux-$name") bytes)" \
+  e2e_check "sndh.exe ${command//OUT/$name} writes what sndh writes ($(wc -c <"$E2E_OUT/linux-$name") bytes)" \
     cmp "$E2E_OUT/win-$name" "$E2E_OUT/linux-$name"
 done <<'CASES'
 regs.txt|regs tone.sndh --length 1 -o OUT
