@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
   PlayOptions play;
   CLI::App* play_cmd = app.add_subcommand(
       "play",
-      "play through ALSA; keys: space pause, left/right arrow 10 s back/on, n/p next/previous "
-      "sub-tune, q quit");
+      "play on the default sound device (ALSA; DirectSound on Windows); keys: space pause, "
+      "left/right arrow 10 s back/on, n/p next/previous sub-tune, q quit");
   play_cmd->add_option("FILE", play.file, "the tune")->required()->check(CLI::ExistingFile);
   play_cmd->add_option("-t,--track", play.subtune, "sub-tune, from 1 (default: the tune's own)")
       ->transform(DecimalInteger());

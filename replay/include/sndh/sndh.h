@@ -45,8 +45,11 @@ extern "C" {
 #define SNDH_VERSION \
   ((SNDH_VERSION_MAJOR << 16) | (SNDH_VERSION_MINOR << 8) | SNDH_VERSION_PATCH)
 
-/* What the library exports; everything else in it stays inside. */
-#if defined(SNDH_BUILDING_LIBRARY) && defined(__GNUC__)
+/* What the library exports; everything else in it stays inside. On Windows the
+ * library is libsndh.dll, linked through its import library. */
+#if defined(SNDH_BUILDING_LIBRARY) && defined(_WIN32)
+#define SNDH_API __declspec(dllexport)
+#elif defined(SNDH_BUILDING_LIBRARY) && defined(__GNUC__)
 #define SNDH_API __attribute__((visibility("default")))
 #else
 #define SNDH_API
