@@ -125,6 +125,11 @@
       state.subtune = e.started;
       state.position = 0;
       byId('machine').textContent = e.machine;
+      // The title line names the sub-tune heard, when the file names it.
+      const name = state.info.subtunes[e.started - 1].name;
+      const title = state.info.title || state.fileName || '';
+      byId('title').textContent = name ? `${title}: ${name}` : title;
+      document.title = `${byId('title').textContent} - SNDH player`;
       [...byId('subtunes').children].forEach((li, i) => li.classList.toggle('current', i + 1 === e.started));
     } else if (e.error) {
       state.subtune = 0;
@@ -280,6 +285,7 @@
   // Opening: the file picker, a dropped file, or ?url= on this site.
   byId('file').onchange = () => {
     const file = byId('file').files[0];
+    byId('file').value = '';  // the same file again is a fresh choice
     if (file) file.arrayBuffer().then((b) => openBytes(b, file.name));
   };
   const drop = byId('drop');
