@@ -40,6 +40,10 @@ struct SndhOutput {
   double minimum_sum = 0;
   uint64_t frames_in = 0;
   float gain = 1;
+
+  // The chip's channels (3 floats a frame), held back as long as the limiter holds the sound.
+  float voices[kSndhLookAheadMax][3] = {};
+  int voice_slot = 0;
 };
 
 void SndhOutputInit(SndhOutput& stage, uint32_t sample_rate);
@@ -54,5 +58,9 @@ void SndhOutputProcess(SndhOutput& stage, const float* chip, const float* extra,
 // The same for a stereo source (left, right interleaved, each 0 .. 1 with its DC part
 // still in): the chip's output once the STE's sound and LMC1992 have joined it.
 void SndhOutputProcessStereo(SndhOutput& stage, const float* in, float* stereo, size_t count);
+
+// Delays `count` frames of the chip's channels (3 floats each) in place by the stage's
+// latency, so that they stay in step with the sound it gives.
+void SndhOutputDelayVoices(SndhOutput& stage, float* voices, size_t count);
 
 }  // namespace sndh
