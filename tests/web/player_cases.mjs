@@ -76,6 +76,16 @@ export async function playerCases(browser, url, work) {
                         timer: 'MFP timer C, 50 Hz',
                         subtunes: ['1. Rising 1:00', '2. Lower 1:30', '3. Short 0:20']};
       if (JSON.stringify(shown) !== JSON.stringify(expected)) throw new Error(`shown ${JSON.stringify(shown)}`);
+      // Each channel's scope draws that channel alone: A's square wave spans rows,
+      // B and C stay on one line.
+      const rows = await page.evaluate(() => [0, 1, 2].map((c) => {
+        const canvas = document.querySelector(`#voice${c} canvas`);
+        const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const lit = new Set();
+        for (let i = 0; i < d.length; i += 4) if (d[i + 1] > 64) lit.add(Math.floor(i / 4 / canvas.width));
+        return lit.size;
+      }));
+      if (!(rows[0] > 40 && rows[1] <= 3 && rows[2] <= 3)) throw new Error(`scope rows lit: ${rows.join(', ')}`);
     }],
 
     ['player: another sub-tune changes the title, the length and the pitch', async () => {

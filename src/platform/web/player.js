@@ -193,11 +193,10 @@
     byId('time').textContent = `${formatMs(state.position)} / ${formatMs(length)}`;
     if (document.activeElement !== byId('seek'))
       byId('seek').value = length ? Math.round(1000 * state.position / length) : 0;
-    const scopes = block ? block.scopes.length : 0;
     voices.forEach((v, c) => {
       v.box.classList.toggle('muted', (state.muted >> c & 1) === 1);
       v.bar.style.width = `${block && state.subtune ? (100 * block.levels[c]) / 15 : 0}%`;
-      drawScope(v.canvas, block && state.subtune ? Scope(blocks, i, heard, c % scopes) : null);
+      drawScope(v.canvas, block && state.subtune ? Scope(blocks, i, heard, c) : null);
     });
   }
 
@@ -221,14 +220,13 @@
     c.fillStyle = '#000';
     c.fillRect(0, 0, canvas.width, canvas.height);
     if (!samples) return;
-    let mean = 0;
-    for (const v of samples) mean += v / samples.length;
+    // The channel's DAC output, 0 at the bottom and full scale at the top.
     c.strokeStyle = '#70d070';
     c.beginPath();
     const h = canvas.height, w = canvas.width;
     for (let x = 0; x < w; ++x) {
-      const v = samples[Math.floor(x * samples.length / w)] - mean;
-      const y = h / 2 - v * h * 1.6;
+      const v = samples[Math.floor(x * samples.length / w)];
+      const y = h - 4 - v * (h - 8);
       if (x === 0) c.moveTo(x, y); else c.lineTo(x, y);
     }
     c.stroke();

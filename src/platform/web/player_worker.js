@@ -17,7 +17,8 @@ let heard = 0;       // the last frame the output reported playing
 let playing = false;
 let subtune = 0;
 let advance = false;  // at a sub-tune's end: on to the next (else loop it)
-let pcm = 0;
+let pcm = 0;     // the rendered block: stereo frames
+let voices = 0;  // the same frames' YM2149 channels, 3 floats each
 
 const ready = fetch('diskintro.wasm').then((r) => r.arrayBuffer()).then((bytes) => CreateDiskIntro({
   noInitialRun: true,
@@ -28,6 +29,7 @@ const ready = fetch('diskintro.wasm').then((r) => r.arrayBuffer()).then((bytes) 
 })).then((module) => {
   m = module;
   pcm = m._malloc(kBlockFrames * 8);
+  voices = m._malloc(kBlockFrames * 12);
 });
 
 const text = (ptr) => m.UTF8ToString(ptr);
@@ -102,13 +104,17 @@ function fail(result) {
 function pump() {
   while (playing && posted - heard < kLeadFrames) {
     const tell = m._SndhTuneTell(tune) >>> 0;
-    const result = m._SndhTuneRender(tune, pcm, kBlockFrames);
+    const result = m._SndhTuneRenderVoices(tune, pcm, voices, kBlockFrames);
     const samples = m.HEAPF32.slice(pcm >> 2, (pcm >> 2) + 2 * kBlockFrames);
-    const scope = new Float32Array(kBlockFrames);
-    for (let i = 0; i < kBlockFrames; ++i) scope[i] = 0.5 * (samples[2 * i] + samples[2 * i + 1]);
+    const channels = m.HEAPF32.subarray(voices >> 2, (voices >> 2) + 3 * kBlockFrames);
+    const scopes = [0, 1, 2].map((c) => {
+      const scope = new Float32Array(kBlockFrames);
+      for (let i = 0; i < kBlockFrames; ++i) scope[i] = channels[3 * i + c];
+      return scope;
+    });
     const rendered = m._SndhTuneFramesRendered(tune) >>> 0;
     const levels = [0, 1, 2].map((c) => m._SndhTuneLevel(tune, c, rendered - 1, 0));
-    postMessage({block: {at: posted, frames: kBlockFrames, tell, levels, scopes: [scope]}});
+    postMessage({block: {at: posted, frames: kBlockFrames, tell, levels, scopes}});
     feed.postMessage({at: posted, frames: kBlockFrames, samples}, [samples.buffer]);
     posted += kBlockFrames;
     if (result === kEnded) {
