@@ -40,7 +40,8 @@ export async function launch(engine = 'chromium') {
 }
 
 // A page that records every console error and warning, and every uncaught error.
-export async function openPage(browser, url, width = 1024, height = 600) {
+// `device` adds to the viewport (deviceScaleFactor, isMobile, hasTouch).
+export async function openPage(browser, url, width = 1024, height = 600, device = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (m) => {
@@ -49,7 +50,7 @@ export async function openPage(browser, url, width = 1024, height = 600) {
   });
   page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-  await page.setViewport({width, height});
+  await page.setViewport({width, height, ...device});
   await page.goto(url);
   return {page, problems};
 }

@@ -167,6 +167,19 @@ export async function playerCases(browser, url, work) {
       }
     }],
 
+    ['player: the address holds the sub-tune and position (#t=2&at=63), and follows them', async () => {
+      const shared = (await openPage(browser, `${url}player.html?test#t=2&at=63`)).page;
+      await shared.mouse.click(5, 5);
+      await (await shared.$('#file')).uploadFile(tunes.player);
+      await waitInPage(shared, () => playerTest.state().subtune === 2, 10000, 'sub-tune 2');
+      await sleep(1500);
+      const {position} = await shared.evaluate(() => playerTest.state());
+      if (!(position >= 63000 && position < 66000)) throw new Error(`at ${position} ms, not 63 s on`);
+      const hash = await shared.evaluate(() => location.hash);
+      if (!/^#t=2&at=6[3-5]$/.test(hash)) throw new Error(`the address ends in ${hash}`);
+      await shared.close();
+    }],
+
     ['player: no console errors or warnings', async () => {
       if (problems.length > 0) throw new Error(problems.join('; '));
     }],

@@ -6,14 +6,14 @@ import path from 'node:path';
 
 import {openPage, readRgb, toolsDir, waitInPage} from './browser_lib.mjs';
 
-const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const kPhone = {width: 390, height: 844};
+const kPhoneDevice = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const kF2Monitor = [644, 313];  // the right monitor's screen, in launcher picture pixels
 const kFrame = 300;
 
 export async function touchCases(browser, url, work) {
-  const {page, problems} = await openPage(browser, `${url}index.html?test`, 390, 844);
-  await page.setViewport(kPhone);
-  await page.reload();
+  const {page, problems} =
+      await openPage(browser, `${url}index.html?test`, kPhone.width, kPhone.height, kPhoneDevice);
   const rectOf = (id) => page.evaluate((i) => {
     const r = document.getElementById(i).getBoundingClientRect();
     return {x: r.x, y: r.y, width: r.width, height: r.height};
@@ -53,8 +53,7 @@ export async function touchCases(browser, url, work) {
        const scale = r.width / 798;
        await page.evaluate((f) => { diskIntroTest.holdAt = f; }, kFrame);
        await page.touchscreen.tap(r.x + kF2Monitor[0] * scale, r.y + kF2Monitor[1] * scale);
-       await waitInPage(page, (f) => diskIntroTest.demoFrame === f && diskIntroTest.release, 120000,
-                        `demo frame ${kFrame}`, kFrame);
+       await waitInPage(page, () => diskIntroTest.held, 120000, `demo frame ${kFrame}`);
        const s = await rectOf('screen');
        if (s.width > kPhone.width || Math.abs(s.width / s.height - 640 / 400) > 0.01)
          throw new Error(`demo shown ${s.width}x${s.height}`);

@@ -334,9 +334,10 @@ const diskIntroPage = (() => {
     animationFrame() {
       if (test && state.resumedAt) test.busyMs.program += performance.now() - state.resumedAt;
       // The test hook can hold the demo on a frame (holdAt) until it calls release().
-      if (test && test.holdAt && test.demoFrame === test.holdAt && state.phase === 'demo') {
+      if (test && test.held) {
         return new Promise((resolve) => {
           test.release = () => {
+            test.held = false;
             test.holdAt = 0;
             requestAnimationFrame((t) => resolve(t));
           };
@@ -389,6 +390,10 @@ const diskIntroPage = (() => {
       state.phase = 'demo';
     },
     present(heap, at, width, height, demoFrame) {
+      // Held on a frame, the canvas keeps it, even when the program catches up on
+      // frames before it next waits.
+      if (test && test.held) return;
+      if (test && test.holdAt === demoFrame) test.held = true;
       const started = test ? performance.now() : 0;
       const image = state.screenImage;
       if (!image || image.width !== width || image.height !== height) return;

@@ -190,14 +190,20 @@
       }
     }
     const length = state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0;
-    byId('time').textContent = `${formatMs(state.position)} / ${formatMs(length)}`;
+    // The page only changes what has changed: each change costs a style, layout and
+    // paint pass on this thread.
+    setIfChanged(byId('time'), 'textContent', `${formatMs(state.position)} / ${formatMs(length)}`);
     if (document.activeElement !== byId('seek'))
-      byId('seek').value = length ? Math.round(1000 * state.position / length) : 0;
+      setIfChanged(byId('seek'), 'value', String(length ? Math.round(1000 * state.position / length) : 0));
     voices.forEach((v, c) => {
-      v.box.classList.toggle('muted', (state.muted >> c & 1) === 1);
-      v.bar.style.width = `${block && state.subtune ? (100 * block.levels[c]) / 15 : 0}%`;
+      setIfChanged(v.box, 'className', (state.muted >> c & 1) ? 'voice muted' : 'voice');
+      setIfChanged(v.bar.style, 'transform', `scaleX(${block && state.subtune ? block.levels[c] / 15 : 0})`);
       drawScope(v.canvas, block && state.subtune ? Scope(blocks, i, heard, c) : null);
     });
+  }
+
+  function setIfChanged(target, property, value) {
+    if (target[property] !== value) target[property] = value;
   }
 
   // kScopeFrames samples of one channel ending at the frame heard.
@@ -216,6 +222,11 @@
   }
 
   function drawScope(canvas, samples) {
+    // A channel that holds one level (or none) draws the same picture as before.
+    const still = !samples || samples.every((v) => v === samples[0]);
+    const key = still ? (samples ? samples[0] : -1) : NaN;
+    if (canvas.drawn === key) return;
+    canvas.drawn = key;
     const c = canvas.getContext('2d');
     c.fillStyle = '#000';
     c.fillRect(0, 0, canvas.width, canvas.height);
