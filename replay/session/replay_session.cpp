@@ -67,7 +67,8 @@ void RenderTune(ReplaySessionState& s, float* out, size_t frames, float* voices)
   std::copy_n(s.preroll.begin() + ptrdiff_t(2 * s.preroll_at), 2 * early, out);
   if (voices) std::fill_n(voices, 3 * early, 0.0f);
   s.preroll_at += early;
-  SndhRenderStereo(*s.player, out + 2 * early, frames - early, voices ? voices + 3 * early : nullptr);
+  SndhRenderStereo(*s.player, out + 2 * early, frames - early,
+                   voices ? voices + 3 * early : nullptr);
   s.tune_frames += frames;
 }
 

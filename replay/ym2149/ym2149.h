@@ -41,8 +41,8 @@ struct Ym2149 {
   // Each channel's output sample by sample, for a caller of YmRender that asks for it
   // (an oscilloscope per channel): kept from that first render on.
   bool voices_on = false;
-  float voice_now[3] = {};                // each channel's output now, 0.0 .. 1.0
-  uint64_t voice_next = 0;                // the next sample the ring is written for
+  float voice_now[3] = {};                 // each channel's output now, 0.0 .. 1.0
+  uint64_t voice_next = 0;                 // the next sample the ring is written for
   float voice_ring[kYmSynthRing][3] = {};  // by sample, modulo the ring
 
   uint32_t clock_hz = kYmClockAtariSt;

@@ -125,7 +125,8 @@ void RunTicks(Ym2149& ym, uint64_t n) {
 uint64_t TickUnits(const Ym2149& ym) { return uint64_t{8} * ym.sample_rate; }
 
 void VoicesNow(Ym2149& ym) {
-  for (int c = 0; c < 3; ++c) ym.voice_now[c] = (ym.muted >> c & 1) ? 0.0f : kDac[YmChannelOutput(ym, c)];
+  for (int c = 0; c < 3; ++c)
+    ym.voice_now[c] = (ym.muted >> c & 1) ? 0.0f : kDac[YmChannelOutput(ym, c)];
 }
 
 // Samples before `end` hold the channels' outputs as they were until now.

@@ -145,8 +145,7 @@ SNDH_API SndhResult SndhTuneRender(SndhTune* tune, float* out, size_t frames);
  * oscilloscope per channel: 3 floats a frame (A, B, C) in `voices`, the channel's DAC
  * output 0.0 .. 1.0 before mixing, filtering and volume; 0 while the channel is muted or
  * the frame silent. Since 1.1. */
-SNDH_API SndhResult SndhTuneRenderVoices(SndhTune* tune, float* out, float* voices,
-                                         size_t frames);
+SNDH_API SndhResult SndhTuneRenderVoices(SndhTune* tune, float* out, float* voices, size_t frames);
 
 /* How long a started sub-tune plays before kSndhEnded: its length (SndhTuneLengthMs)
  * times `loops`, the last `fade_ms` of that fading to silence. loops 0, or a sub-tune
