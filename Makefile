@@ -91,17 +91,19 @@ e2e: win64 native ## run the end-to-end cases: under wine64, and the native prog
 
 # Debian's Emscripten runs its optimizer with a node that does not look in /usr/share/nodejs.
 web: export NODE_PATH := /usr/share/nodejs
-web: setup ## build the browser version (web preset, Emscripten): build/web/index.html, diskintro.js, diskintro.wasm
+web: setup ## build the browser version (web preset, Emscripten): build/web/index.html, player.html and their scripts, diskintro.wasm
 	$(call build_preset,web)
 	@printf 'build/web: %s bytes gzipped\n' \
-	  $$(cat build/web/index.html build/web/diskintro.js build/web/diskintro.wasm | gzip -9 | wc -c)
+	  $$(cat build/web/index.html build/web/diskintro.js build/web/diskintro.wasm \
+	     build/web/player.html build/web/player.js build/web/player_worker.js \
+	     build/web/player_output.js | gzip -9 | wc -c)
 
 WEB_PORT ?= 8000
 serve-web: web ## serve build/web on 127.0.0.1 (python3 -m http.server, WEB_PORT=8000)
 	@echo "Watch in your browser: http://127.0.0.1:$(WEB_PORT)/"
 	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
-web-test: web ## run the browser cases: build/web in headless Chromium (tests/web/run.mjs)
+web-test: web ## run the browser cases: build/web in headless Chromium and Firefox ESR (tests/web/run.mjs)
 	$(call build_preset,native-tools,frames sndh)
 	node tests/web/run.mjs
 

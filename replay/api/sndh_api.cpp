@@ -110,7 +110,7 @@ void PlaceEnd(SndhTune& t) {
 
 // Renders `frames` stereo float frames, stopping the sound at the end and starting
 // the end's fade on its frame.
-SndhResult RenderStereo(SndhTune& t, float* out, size_t frames) {
+SndhResult RenderStereo(SndhTune& t, float* out, size_t frames, float* voices) {
   while (frames) {
     size_t n = frames;
     if (t.end_frame) {
@@ -118,6 +118,7 @@ SndhResult RenderStereo(SndhTune& t, float* out, size_t frames) {
       if (at >= t.end_frame) t.ended = true;
       if (t.ended) {
         std::fill(out, out + 2 * frames, 0.0f);
+        if (voices) std::fill(voices, voices + 3 * frames, 0.0f);
         return kSndhEnded;
       }
       n = size_t(std::min<uint64_t>(n, t.end_frame - at));
@@ -130,8 +131,9 @@ SndhResult RenderStereo(SndhTune& t, float* out, size_t frames) {
         }
       }
     }
-    sndh::SessionRender(t.session, out, n);
+    sndh::SessionRender(t.session, out, n, voices);
     out += 2 * n;
+    if (voices) voices += 3 * n;
     frames -= n;
   }
   if (t.stop_requested.load()) return kSndhStopped;
@@ -297,7 +299,16 @@ void SndhTuneStop(SndhTune* tune) {
 SndhResult SndhTuneRender(SndhTune* tune, float* out, size_t frames) {
   if (!tune || (!out && frames)) return kSndhBadArgument;
   try {
-    return RenderStereo(*tune, out, frames);
+    return RenderStereo(*tune, out, frames, nullptr);
+  } catch (...) {
+    return kSndhNoMemory;
+  }
+}
+
+SndhResult SndhTuneRenderVoices(SndhTune* tune, float* out, float* voices, size_t frames) {
+  if (!tune || ((!out || !voices) && frames)) return kSndhBadArgument;
+  try {
+    return RenderStereo(*tune, out, frames, voices);
   } catch (...) {
     return kSndhNoMemory;
   }
@@ -316,7 +327,7 @@ SndhResult SndhTuneRenderSamples(SndhTune* tune, void* out, size_t frames, int c
     for (size_t done = 0; done < frames;) {
       const size_t n = std::min(kChunk, frames - done);
       tune->scratch.resize(2 * n);
-      result = RenderStereo(*tune, tune->scratch.data(), n);
+      result = RenderStereo(*tune, tune->scratch.data(), n, nullptr);
       const float* in = tune->scratch.data();
       if (format == kSndhFloat32) {
         float* f = static_cast<float*>(out) + done;

@@ -63,11 +63,13 @@ namespace {
 const SndhInfo kNoInfo{};
 
 // The tune's sound for `frames` stereo frames: first what INIT made, then the runner's.
-void RenderTune(ReplaySessionState& s, float* out, size_t frames) {
+void RenderTune(ReplaySessionState& s, float* out, size_t frames, float* voices) {
   size_t early = std::min(frames, s.preroll.size() / 2 - s.preroll_at);
   std::copy_n(s.preroll.begin() + ptrdiff_t(2 * s.preroll_at), 2 * early, out);
+  if (voices) std::fill_n(voices, 3 * early, 0.0f);
   s.preroll_at += early;
-  SndhRenderStereo(*s.player, out + 2 * early, frames - early);
+  SndhRenderStereo(*s.player, out + 2 * early, frames - early,
+                   voices ? voices + 3 * early : nullptr);
   s.tune_frames += frames;
 }
 
@@ -91,7 +93,7 @@ void StartFadeIfAsked(ReplaySessionState& s) {
 }
 
 // One block: the tune (unless fully paused), then volume, fade and pause per frame.
-void RenderBlock(ReplaySessionState& s, float* out, size_t frames) {
+void RenderBlock(ReplaySessionState& s, float* out, size_t frames, float* voices) {
   StartFadeIfAsked(s);
   const bool paused = s.paused.load(std::memory_order_relaxed);
   const double volume = std::clamp(s.volume.load(std::memory_order_relaxed), 0, 100) / 100.0;
@@ -101,8 +103,9 @@ void RenderBlock(ReplaySessionState& s, float* out, size_t frames) {
 
   if (!playing || held) {
     std::fill(out, out + 2 * frames, 0.0f);
+    if (voices) std::fill_n(voices, 3 * frames, 0.0f);
   } else {
-    RenderTune(s, out, frames);
+    RenderTune(s, out, frames, voices);
     if (!paused && s.pause_gain == 1.0 && s.fade_step == 0) {
       // Playing on with no fade and no pause ramp under way: the gain stays as it is
       // for the whole block, and at 1 it changes nothing.
@@ -166,12 +169,13 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   return status;
 }
 
-void SessionRender(ReplaySession& session, float* out, size_t frames) {
+void SessionRender(ReplaySession& session, float* out, size_t frames, float* voices) {
   ReplaySessionState& s = *session.state;
   while (frames) {
     size_t n = std::min<size_t>(frames, s.block_frames);
-    RenderBlock(s, out, n);
+    RenderBlock(s, out, n, voices);
     out += 2 * n;
+    if (voices) voices += 3 * n;
     frames -= n;
   }
 }
@@ -265,7 +269,7 @@ void SessionSkip(ReplaySession& session, uint64_t frames) {
   std::vector<float> scratch(2 * size_t(std::min<uint64_t>(frames, s.block_frames)));
   while (frames && s.player->status == SndhStatus::Playing) {
     const size_t n = size_t(std::min<uint64_t>(frames, s.block_frames));
-    RenderTune(s, scratch.data(), n);
+    RenderTune(s, scratch.data(), n, nullptr);
     frames -= n;
   }
 }

@@ -36,7 +36,9 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
 
 // Renders `frames` stereo frames (left, right interleaved, -1.0 .. 1.0) with volume,
 // fade and pause applied; silence when paused, stopped or failed.
-void SessionRender(ReplaySession& session, float* out, size_t frames);
+// With `voices`, also each YM2149 channel's output, 3 floats a frame (SndhRenderStereo):
+// 0 for frames of silence and for the sound INIT made before the first render.
+void SessionRender(ReplaySession& session, float* out, size_t frames, float* voices = nullptr);
 
 void SessionSetVolume(ReplaySession& session, int percent);          // 0 .. 100
 void SessionFadeOut(ReplaySession& session, uint32_t milliseconds);  // to silence

@@ -181,6 +181,15 @@ void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, flo
   MirrorSides(s);
 }
 
+void SndhOutputDelayVoices(SndhOutput& s, float* voices, size_t count) {
+  // Written into one slot and read from the next: look_ahead - 1 frames ago.
+  for (size_t i = 0; i < count; ++i) {
+    std::copy_n(voices + 3 * i, 3, s.voices[s.voice_slot]);
+    s.voice_slot = Next(s.voice_slot, s.look_ahead);
+    std::copy_n(s.voices[s.voice_slot], 3, voices + 3 * i);
+  }
+}
+
 void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size_t count) {
   float filtered[2][kBlock];
   for (size_t at = 0; at < count; at += kBlock) {

@@ -52,6 +52,10 @@ struct SndhOutput {
   double minimum_sum = 0;
   uint64_t frames_in = 0;
   float gain = 1;
+
+  // The chip's channels (3 floats a frame), held back as long as the limiter holds the sound.
+  float voices[kSndhLookAheadMax][3] = {};
+  int voice_slot = 0;
 };
 
 // `circuit` kNone keeps the chip's raw mix (its DC part removed).
@@ -69,5 +73,9 @@ void SndhOutputProcess(SndhOutput& stage, const float* chip, const float* extra,
 // still in): the chip's output once the STE's sound and LMC1992 have joined it. The
 // circuit's sections act on both sides alike.
 void SndhOutputProcessStereo(SndhOutput& stage, const float* in, float* stereo, size_t count);
+
+// Delays `count` frames of the chip's channels (3 floats each) in place by the stage's
+// latency, so that they stay in step with the sound it gives.
+void SndhOutputDelayVoices(SndhOutput& stage, float* voices, size_t count);
 
 }  // namespace sndh

@@ -135,16 +135,21 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   return p.status = SndhStatus::Playing;
 }
 
-void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
+void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames, float* voices) {
   StMachine& st = p.st;
+  if (voices) st.voices = true;
   size_t done = 0;
+  const auto silence = [&] {
+    std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+    if (voices) std::fill(voices + 3 * done, voices + 3 * frames, 0.0f);
+  };
   while (done < frames) {
     if (p.stop_requested.load(std::memory_order_relaxed)) {
-      std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+      silence();
       return;
     }
     if (p.status != SndhStatus::Playing) {
-      std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+      silence();
       StTakePending(st, StPendingCount(st));
       return;
     }
@@ -164,6 +169,10 @@ void SndhRenderStereo(SndhPlayer& p, float* out, size_t frames) {
       SndhOutputProcessStereo(p.output, p.ste_mix.data(), out + 2 * done, take);
     } else {
       SndhOutputProcess(p.output, chip, nullptr, out + 2 * done, take);
+    }
+    if (voices) {
+      std::copy_n(StPendingVoices(st), 3 * take, voices + 3 * done);
+      SndhOutputDelayVoices(p.output, voices + 3 * done, take);
     }
     StTakePending(st, take);
     done += take;

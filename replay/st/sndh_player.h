@@ -76,7 +76,9 @@ SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int s
 // Renders `frames` stereo frames (left, right interleaved) within -kSndhCeiling ..
 // kSndhCeiling (silence when not playing) and updates the levels. The YM2149 is mono:
 // left and right are equal unless a stereo source joins in.
-void SndhRenderStereo(SndhPlayer& player, float* out, size_t frames);
+// With `voices`, also each YM2149 channel's output for every frame (3 floats a frame,
+// 0.0 .. 1.0; 0 while silent).
+void SndhRenderStereo(SndhPlayer& player, float* out, size_t frames, float* voices = nullptr);
 
 // The same as mono samples (the mean of left and right), as floats or 16-bit.
 void SndhRender(SndhPlayer& player, float* out, size_t count);

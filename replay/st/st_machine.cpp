@@ -329,12 +329,22 @@ void StRenderUntil(StMachine& st, uint64_t cycle) {
     // only when that is not enough.
     std::copy(st.pending.begin() + ptrdiff_t(st.pending_begin),
               st.pending.begin() + ptrdiff_t(st.pending_end), st.pending.begin());
+    if (st.voices && st.pending_voices.size() >= 3 * st.pending_end)
+      std::copy(st.pending_voices.begin() + ptrdiff_t(3 * st.pending_begin),
+                st.pending_voices.begin() + ptrdiff_t(3 * st.pending_end),
+                st.pending_voices.begin());
     st.pending_end -= st.pending_begin;
     st.pending_begin = 0;
     if (st.pending_end + count > st.pending.size())
       st.pending.resize(std::max(st.pending_end + count, 2 * st.pending.size()));
   }
-  YmRender(st.ym, st.pending.data() + st.pending_end, count);
+  float* voices = nullptr;
+  if (st.voices) {
+    if (st.pending_voices.size() < 3 * st.pending.size())
+      st.pending_voices.resize(3 * st.pending.size());
+    voices = st.pending_voices.data() + 3 * st.pending_end;
+  }
+  YmRender(st.ym, st.pending.data() + st.pending_end, count, voices);
   st.pending_end += count;
   st.samples_rendered = target;
 }

@@ -79,6 +79,9 @@ struct StMachine {
   // buffer keeps its size: taking samples moves pending_begin, and rendering starts at
   // the front again once everything has been taken (see StPending*).
   std::vector<float> pending;
+  // With `voices` set, each YM2149 channel's output beside it: 3 floats per sample.
+  bool voices = false;
+  std::vector<float> pending_voices;
   size_t pending_begin = 0, pending_end = 0;
   uint64_t samples_rendered = 0;  // since power-on
 
@@ -125,6 +128,10 @@ inline const float* StPendingData(const StMachine& st) {
   return st.pending.data() + st.pending_begin;
 }
 inline size_t StPendingCount(const StMachine& st) { return st.pending_end - st.pending_begin; }
+// The channels' outputs of the same samples (3 floats each); null without `voices`.
+inline const float* StPendingVoices(const StMachine& st) {
+  return st.voices ? st.pending_voices.data() + 3 * st.pending_begin : nullptr;
+}
 
 // Takes the oldest `count` samples of the pending output away (all of it when fewer wait).
 void StTakePending(StMachine& st, size_t count);

@@ -38,6 +38,13 @@ struct Ym2149 {
 
   uint8_t muted = 0;  // bit n silences channel n in the output and its level (a listener's choice)
 
+  // Each channel's output sample by sample, for a caller of YmRender that asks for it
+  // (an oscilloscope per channel): kept from that first render on.
+  bool voices_on = false;
+  float voice_now[3] = {};                 // each channel's output now, 0.0 .. 1.0
+  uint64_t voice_next = 0;                 // the next sample the ring is written for
+  float voice_ring[kYmSynthRing][3] = {};  // by sample, modulo the ring
+
   uint32_t clock_hz = kYmClockAtariSt;
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint64_t ticks = 0;  // ticks run since reset: the chip's time
@@ -83,7 +90,8 @@ float YmDac(int index);
 // Renders the next `count` mono samples: the three channels' DAC values averaged, 0.0
 // .. 1.0 plus the small ripple of band limiting around edges, delayed by
 // kYmSynthLatency samples. The chip runs on to the end of the last sample. The output
-// has a DC component that the caller may filter.
-void YmRender(Ym2149& ym, float* out, size_t count);
+// has a DC component that the caller may filter. With `voices`, also 3 floats per
+// sample: each channel's DAC value alone (0 while muted), at the same delay.
+void YmRender(Ym2149& ym, float* out, size_t count, float* voices = nullptr);
 
 }  // namespace sndh

@@ -124,14 +124,31 @@ void RunTicks(Ym2149& ym, uint64_t n) {
 // Units: one tick lasts 8 * sample_rate, one output sample clock_hz.
 uint64_t TickUnits(const Ym2149& ym) { return uint64_t{8} * ym.sample_rate; }
 
+void VoicesNow(Ym2149& ym) {
+  for (int c = 0; c < 3; ++c)
+    ym.voice_now[c] = (ym.muted >> c & 1) ? 0.0f : kDac[YmChannelOutput(ym, c)];
+}
+
+// Samples before `end` hold the channels' outputs as they were until now.
+void VoicesUpTo(Ym2149& ym, uint64_t end) {
+  if (end > ym.voice_next + kYmSynthRing) ym.voice_next = end - kYmSynthRing;
+  for (; ym.voice_next < end; ++ym.voice_next)
+    std::copy_n(ym.voice_now, 3, ym.voice_ring[ym.voice_next % kYmSynthRing]);
+}
+
 }  // namespace
 
 float YmDac(int index) { return index >= 0 && index < 32 ? kDac[index] : 0.0f; }
 
 void YmOutputChanged(Ym2149& ym) {
+  const uint64_t at = ym.ticks * TickUnits(ym);
+  if (ym.voices_on) {
+    // A change at a sample's time or before it reaches that sample.
+    VoicesUpTo(ym, (at + ym.clock_hz - 1) / ym.clock_hz);
+    VoicesNow(ym);
+  }
   const float level = MixedOutput(ym);
   if (level == ym.synth.level) return;
-  const uint64_t at = ym.ticks * TickUnits(ym);
   YmSynthJump(ym.synth, at / ym.clock_hz, double(at % ym.clock_hz) / ym.clock_hz, level);
 }
 
@@ -155,13 +172,28 @@ void YmRunToTick(Ym2149& ym, uint64_t tick) {
   }
 }
 
-void YmRender(Ym2149& ym, float* out, size_t count) {
+void YmRender(Ym2149& ym, float* out, size_t count, float* voices) {
   constexpr size_t kChunk = kYmSynthRing - kYmSynthTaps - 1;  // within YmMaxTicksAhead
+  if (voices && !ym.voices_on) {
+    ym.voices_on = true;
+    ym.voice_next = ym.synth.next_sample;
+    VoicesNow(ym);
+  }
   while (count > 0) {
     const size_t n = std::min(count, kChunk);
     // Every jump before the end of the chunk: ticks k with k * TickUnits < end.
     const uint64_t end = (ym.synth.next_sample + n) * ym.clock_hz;
     YmRunToTick(ym, (end - 1) / TickUnits(ym));
+    if (voices) {
+      // The ring reaches back far enough: the chip runs at most YmMaxTicksAhead on.
+      VoicesUpTo(ym, ym.synth.next_sample + n);
+      for (size_t i = 0; i < n; ++i) {
+        const uint64_t sample = ym.synth.next_sample + i;
+        const uint64_t heard = sample >= kYmSynthLatency ? sample - kYmSynthLatency : 0;
+        std::copy_n(ym.voice_ring[heard % kYmSynthRing], 3, voices + 3 * i);
+      }
+      voices += 3 * n;
+    }
     YmSynthRead(ym.synth, out, n);
     out += n;
     count -= n;

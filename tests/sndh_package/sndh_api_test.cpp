@@ -283,6 +283,41 @@ TEST(SndhApi, RawOutputFromTheNextStart) {
   EXPECT_NEAR(mean(Stereo(o.t.tune, 4410)), circuit, 1e-6);
 }
 
+// The voices: the sound is SndhTuneRender's, channel A alone carries the tone's square
+// wave (DAC 0 and 1.0, at 2 MHz / 16 / 142 Hz) in step with the sound, and muting it
+// leaves it at 0.
+TEST(SndhApi, VoicesCarryEachChannelInStepWithTheSound) {
+  constexpr size_t kFrames = 44100;
+  Opened plain("tone", 44100, 1), scoped("tone", 44100, 1);
+  const auto expected = Stereo(plain.t.tune, kFrames);
+  std::vector<float> frames(2 * kFrames), voices(3 * kFrames, -1.0f);
+  ASSERT_EQ(SndhTuneRenderVoices(scoped.t.tune, frames.data(), voices.data(), kFrames), kSndhOk);
+  EXPECT_EQ(frames, expected);
+  int rises = 0, matching = 0, high = 0;
+  for (size_t i = 0; i < kFrames; ++i) {
+    const float a = voices[3 * i];
+    ASSERT_TRUE(a == 0.0f || a == 1.0f) << "frame " << i << ": " << a;
+    ASSERT_EQ(voices[3 * i + 1], 0.0f);
+    ASSERT_EQ(voices[3 * i + 2], 0.0f);
+    if (i < 4410) continue;  // from 0.1 s on, INIT's start behind
+    if (a > voices[3 * (i - 1)]) ++rises;
+    // After the output's DC filter the high half of the wave is above zero.
+    if (a == 1.0f) {
+      ++high;
+      if (frames[2 * i] > 0) ++matching;
+    }
+  }
+  EXPECT_NEAR(rises, 0.9 * 2000000.0 / 16 / 142, 2);
+  EXPECT_GT(matching, high * 95 / 100) << "the voice is out of step with the sound";
+
+  // Muted, the channel falls silent as its sound does, a few frames of latency on.
+  SndhTuneSetMuted(scoped.t.tune, 1);
+  for (int pass = 0; pass < 2; ++pass)
+    ASSERT_EQ(SndhTuneRenderVoices(scoped.t.tune, frames.data(), voices.data(), 4410), kSndhOk);
+  for (size_t i = 0; i < 3 * 4410; ++i) ASSERT_EQ(voices[i], 0.0f) << i;
+  EXPECT_EQ(SndhTuneRenderVoices(scoped.t.tune, frames.data(), nullptr, 10), kSndhBadArgument);
+}
+
 // The hook hears INIT's writes (period 142 into R0/R1, the mixer, level 15) in cycle
 // order; the machine choice gives its clocks.
 TEST(SndhApi, RegisterHookAndMachine) {

@@ -1,5 +1,6 @@
 // What the browser cases share: serving build/web on 127.0.0.1, headless
-// Chromium through puppeteer-core, and pictures as raw RGB through ImageMagick.
+// Chromium (over the DevTools protocol) and Firefox ESR (over WebDriver BiDi) through
+// puppeteer-core, and pictures as raw RGB through ImageMagick.
 import {execFileSync, spawn} from 'node:child_process';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -9,7 +10,15 @@ import puppeteer from 'puppeteer-core';
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = process.env.WEB_DIR || path.join(repoRoot, 'build/web');
 export const toolsDir = process.env.WEB_TOOLS || path.join(repoRoot, 'build/native-tools/bin');
-export const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+export const engines = {
+  chromium: {browser: 'chrome', protocol: 'cdp', executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+             args: ['--no-sandbox', '--mute-audio']},
+  firefox: {browser: 'firefox', protocol: 'webDriverBiDi',
+            executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', args: [],
+            // A machine without a sound device leaves Firefox's audio contexts
+            // suspended for ever: a mock device lets them run (and stay quiet).
+            extraPrefsFirefox: {'media.cubeb.force_mock_context': true}},
+};
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,16 +35,13 @@ export function serve(dir) {
   });
 }
 
-export async function launch() {
-  return puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--mute-audio'],
-  });
+export async function launch(engine = 'chromium') {
+  return puppeteer.launch({headless: true, ...engines[engine]});
 }
 
 // A page that records every console error and warning, and every uncaught error.
-export async function openPage(browser, url, width = 1024, height = 600) {
+// `device` adds to the viewport (deviceScaleFactor, isMobile, hasTouch).
+export async function openPage(browser, url, width = 1024, height = 600, device = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (m) => {
@@ -44,7 +50,7 @@ export async function openPage(browser, url, width = 1024, height = 600) {
   });
   page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-  await page.setViewport({width, height});
+  await page.setViewport({width, height, ...device});
   await page.goto(url);
   return {page, problems};
 }

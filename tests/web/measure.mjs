@@ -10,7 +10,8 @@ import {launch, openPage, serve, sleep, waitInPage, webDir} from './browser_lib.
 
 const seconds = Number(process.argv[2] || 60);
 let gzipped = 0;
-for (const name of ['index.html', 'diskintro.js', 'diskintro.wasm']) {
+for (const name of ['index.html', 'diskintro.js', 'diskintro.wasm', 'player.html', 'player.js',
+                    'player_worker.js', 'player_output.js']) {
   const size = zlib.gzipSync(fs.readFileSync(path.join(webDir, name)), {level: 9}).length;
   console.log(`${name}: ${size} bytes gzipped`);
   gzipped += size;

@@ -40,7 +40,7 @@ extern "C" {
 /* The library's own version (apart from any program that ships it). The shared
  * library's SONAME carries the major number: libsndh.so.1. */
 #define SNDH_VERSION_MAJOR 1
-#define SNDH_VERSION_MINOR 1
+#define SNDH_VERSION_MINOR 0
 #define SNDH_VERSION_PATCH 0
 #define SNDH_VERSION \
   ((SNDH_VERSION_MAJOR << 16) | (SNDH_VERSION_MINOR << 8) | SNDH_VERSION_PATCH)
@@ -118,7 +118,7 @@ typedef enum SndhMachine {
 SNDH_API void SndhTuneSetMachine(SndhTune* tune, SndhMachine machine);
 /* From the next SndhTuneStart on: 1 gives the YM2149's mix as the chip makes it (only
  * its DC part removed), 0 (the default) that mix through the machine's analog output
- * circuit, as its monitor or audio jacks give it. Since 1.1. */
+ * circuit, as its monitor or audio jacks give it. */
 SNDH_API void SndhTuneSetRawOutput(SndhTune* tune, int raw);
 /* The machine the tune plays on (after a start), or would from its tags (before). */
 SNDH_API SndhMachine SndhTuneMachineModel(const SndhTune* tune);
@@ -148,6 +148,11 @@ SNDH_API SndhResult SndhTuneRenderSamples(SndhTune* tune, void* out, size_t fram
                                           int channels, SndhSampleFormat format);
 /* The same as stereo float frames (2 x frames floats). */
 SNDH_API SndhResult SndhTuneRender(SndhTune* tune, float* out, size_t frames);
+/* SndhTuneRender, and each YM2149 channel's own signal for the same frames, for an
+ * oscilloscope per channel: 3 floats a frame (A, B, C) in `voices`, the channel's DAC
+ * output 0.0 .. 1.0 before mixing, filtering and volume; 0 while the channel is muted or
+ * the frame silent. */
+SNDH_API SndhResult SndhTuneRenderVoices(SndhTune* tune, float* out, float* voices, size_t frames);
 
 /* How long a started sub-tune plays before kSndhEnded: its length (SndhTuneLengthMs)
  * times `loops`, the last `fade_ms` of that fading to silence. loops 0, or a sub-tune

@@ -6,6 +6,11 @@
 const diskIntroPage = (() => {
   const kKeys = {F1: 0x70, F2: 0x71, Escape: 0x1b};
   const kKeyLeftButton = 0x01;
+  // Where a tap on the launcher picture stands for a key: each monitor with its caption.
+  const kTapZones = [{key: 0x70, left: 50, top: 227, right: 220, bottom: 370},
+                     {key: 0x71, left: 573, top: 229, right: 722, bottom: 370}];
+  const kTapTravel = 12;   // CSS pixels a finger may move in a tap
+  const kSwipeDown = 60;   // CSS pixels down that leave the demo
   const kSampleRate = 48000;
   const kBlockFrames = 512;   // rendered per call into the program
   const kLeadFrames = 4096;   // kept ahead of the listener (about 85 ms)
@@ -22,6 +27,8 @@ const diskIntroPage = (() => {
     mask: null,
     screenImage: null,
     drag: null,
+    scale: 1,        // CSS pixels per launcher pixel
+    touch: null,     // where a finger went down, to tell a tap or a swipe
     instance: null,
     wasmModule: null,
   };
@@ -156,6 +163,7 @@ const diskIntroPage = (() => {
   });
   // Leaving the full screen (the browser's own Escape) leaves the demo.
   document.addEventListener('fullscreenchange', () => {
+    layout();
     if (!document.fullscreenElement && state.phase === 'demo') {
       state.pressed.add(kKeys.Escape);
       noteEvent();
@@ -178,7 +186,8 @@ const diskIntroPage = (() => {
     startSound();
     noteEvent();
     state.down.add(kKeyLeftButton);
-    const x = Math.floor(e.offsetX), y = Math.floor(e.offsetY);
+    const x = Math.floor(e.offsetX / state.scale), y = Math.floor(e.offsetY / state.scale);
+    if (e.pointerType !== 'mouse') state.touch = {x: e.clientX, y: e.clientY, px: x, py: y};
     if (!state.mask || state.mask[y * launcher.width + x] === 0) return;
     state.drag = {dx: e.clientX - launcher.offsetLeft, dy: e.clientY - launcher.offsetTop};
     launcher.setPointerCapture(e.pointerId);
@@ -190,7 +199,18 @@ const diskIntroPage = (() => {
     launcher.style.top = `${e.clientY - state.drag.dy}px`;
     noteEvent();
   });
-  const endDrag = () => {
+  const endDrag = (e) => {
+    // A tap on a monitor or its caption presses that monitor's key.
+    const t = state.touch;
+    state.touch = null;
+    if (t && e.type === 'pointerup' && state.phase === 'launcher' &&
+        Math.hypot(e.clientX - t.x, e.clientY - t.y) <= kTapTravel) {
+      const zone = kTapZones.find((z) => t.px >= z.left && t.px < z.right && t.py >= z.top && t.py < z.bottom);
+      if (zone) {
+        if (zone.key === kKeys.F1) requestFullScreen();
+        state.pressed.add(zone.key);
+      }
+    }
     state.down.delete(kKeyLeftButton);
     state.drag = null;
     launcher.classList.remove('dragging');
@@ -199,6 +219,48 @@ const diskIntroPage = (() => {
   launcher.addEventListener('pointerup', endDrag);
   launcher.addEventListener('pointercancel', endDrag);
   addEventListener('pointerdown', startSound);
+
+  // In the demo a finger's tap, or a swipe down, does what Escape does.
+  screen.addEventListener('pointerdown', (e) => {
+    if (e.pointerType !== 'mouse') state.touch = {x: e.clientX, y: e.clientY};
+  });
+  screen.addEventListener('pointerup', (e) => {
+    const t = state.touch;
+    state.touch = null;
+    if (!t || state.phase !== 'demo') return;
+    const dx = e.clientX - t.x, dy = e.clientY - t.y;
+    if (Math.hypot(dx, dy) <= kTapTravel || dy >= kSwipeDown) {
+      state.pressed.add(kKeys.Escape);
+      noteEvent();
+    }
+  });
+
+  // Each canvas is as large as the viewport lets it be, its aspect kept: in whole
+  // steps of device pixels from two up, in fractional ones below (a phone).
+  function fitScale(width, height) {
+    const dpr = devicePixelRatio || 1;
+    const device = Math.min(innerWidth / width, innerHeight / height, 1) * dpr;
+    return (device >= 2 ? Math.floor(device) : device) / dpr;
+  }
+  function layout() {
+    if (launcher.width > 0) {
+      const old = state.scale;
+      state.scale = fitScale(launcher.width, launcher.height);
+      launcher.style.width = `${launcher.width * state.scale}px`;
+      launcher.style.height = `${launcher.height * state.scale}px`;
+      if (old !== state.scale) centreLauncher();
+    }
+    // The full screen sizes the canvas itself (index.html).
+    const s = fitScale(screen.width, screen.height);
+    screen.style.width = document.fullscreenElement ? '' : `${screen.width * s}px`;
+    screen.style.height = document.fullscreenElement ? '' : `${screen.height * s}px`;
+  }
+  function centreLauncher() {
+    const w = launcher.width * state.scale, h = launcher.height * state.scale;
+    launcher.style.left = `${Math.max(0, Math.round((innerWidth - w) / 2))}px`;
+    launcher.style.top = `${Math.max(0, Math.round((innerHeight - h) / 2))}px`;
+  }
+  addEventListener('resize', layout);
 
   // The title and text come as 16-bit characters from the program's memory.
   function askYesNo(heap16, title, titleLength, text, textLength) {
@@ -271,6 +333,16 @@ const diskIntroPage = (() => {
     },
     animationFrame() {
       if (test && state.resumedAt) test.busyMs.program += performance.now() - state.resumedAt;
+      // The test hook can hold the demo on a frame (holdAt) until it calls release().
+      if (test && test.held) {
+        return new Promise((resolve) => {
+          test.release = () => {
+            test.held = false;
+            test.holdAt = 0;
+            requestAnimationFrame((t) => resolve(t));
+          };
+        });
+      }
       return new Promise((resolve) => requestAnimationFrame((t) => {
         pumpAudio();
         if (test) state.resumedAt = performance.now();
@@ -287,8 +359,9 @@ const diskIntroPage = (() => {
       launcher.height = height;
       launcher.getContext('2d').putImageData(
           toImageData(heap, at, width, height, stride, (x, y) => state.mask[y * width + x]), 0, 0);
-      launcher.style.left = `${Math.max(0, Math.round((innerWidth - width) / 2))}px`;
-      launcher.style.top = `${Math.max(0, Math.round((innerHeight - height) / 2))}px`;
+      state.scale = fitScale(width, height);
+      layout();
+      centreLauncher();
       launcher.style.display = 'block';
       state.phase = 'launcher';
     },
@@ -311,11 +384,16 @@ const diskIntroPage = (() => {
       screen.width = width;
       screen.height = height;
       screen.style.display = 'block';
+      layout();
       state.screenImage = new ImageData(width, height);
       if (!full && document.fullscreenElement) document.exitFullscreen();
       state.phase = 'demo';
     },
     present(heap, at, width, height, demoFrame) {
+      // Held on a frame, the canvas keeps it, even when the program catches up on
+      // frames before it next waits.
+      if (test && test.held) return;
+      if (test && test.holdAt === demoFrame) test.held = true;
       const started = test ? performance.now() : 0;
       const image = state.screenImage;
       if (!image || image.width !== width || image.height !== height) return;
