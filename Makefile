@@ -75,11 +75,12 @@ win64: ## build the win64 preset (PE32+ program and its Wine test programs)
 fuzz-build: ## build the libFuzzer targets (fuzz preset, clang) into build/fuzz/bin
 	$(call build_preset,fuzz)
 
-# The PE header tests read the win32 and win64 executables.
-unit: native win32 win64 ## run the unit tests (ctest --preset native)
+# The PE header tests read the win32 and win64 executables when they are built (make test
+# builds them first) and skip when they are not.
+unit: native ## run the unit tests (ctest --preset native)
 	ctest --preset native -j$(JOBS)
 
-asan: setup win32 win64 ## build the native-asan preset and run the unit tests under ASan and UBSan
+asan: setup ## build the native-asan preset and run the unit tests under ASan and UBSan
 	$(call build_preset,native-asan)
 	ctest --preset native-asan -j$(JOBS)
 
