@@ -18,7 +18,7 @@ PACER := sound-pacer
 .NOTPARALLEL:
 # The builds' own makes run below this one: keep their logs free of directory lines.
 MAKEFLAGS += --no-print-directory
-.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean \
+.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan tsan fuzz e2e dist clean \
 	web serve-web web-test
 
 help: ## list the targets
@@ -54,8 +54,8 @@ run-windows: ## the same with the win64 program under wine64 (scripts/setup run-
 endif
 
 # Builds first, so that a compile error in any preset shows before the long runs; then
-# the quick unit tests, the sanitizer build and its run, the fuzzers, the Wine cases.
-test: setup native win64 win32 fuzz-build web unit asan fuzz web-test e2e ## set up, build every preset, run every test: unit, ASan/UBSan, fuzzers, browser, end to end
+# the quick unit tests, the sanitizer builds and their runs, the fuzzers, the Wine cases.
+test: setup native win64 win32 fuzz-build web unit asan tsan fuzz web-test e2e ## set up, build every preset, run every test: unit, ASan/UBSan, TSan, fuzzers, browser, end to end
 
 setup: ## install every package that the builds and tests need (scripts/setup)
 	@bash scripts/setup
@@ -83,6 +83,10 @@ unit: native ## run the unit tests (ctest --preset native)
 asan: setup ## build the native-asan preset and run the unit tests under ASan and UBSan
 	$(call build_preset,native-asan)
 	ctest --preset native-asan -j$(JOBS)
+
+tsan: setup ## build the native-tsan preset (clang) and run the tests that start threads under ThreadSanitizer
+	cmake --preset native-tsan >/dev/null && cmake --build --preset native-tsan -j$(JOBS)
+	ctest --preset native-tsan -j$(JOBS)
 
 fuzz: setup ## run every fuzz target for FUZZ_SECONDS (default 60) each (scripts/fuzz)
 	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
