@@ -115,18 +115,38 @@ web-test: web ## run the browser cases: build/web in headless Chromium (tests/we
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 
-dist: setup ## build dist/DiskIntro-<version>.zip (both packed executables, README.md, LICENSE) and print its SHA-256
-	$(call build_preset,win32,DiskIntro_packed)
-	$(call build_preset,win64,DiskIntro_packed)
+# The library's own version, from the header that publishes it.
+SNDH_VERSION := $(shell sed -n 's/^\#define SNDH_VERSION_[A-Z]* \([0-9]*\)$$/\1/p' replay/include/sndh/sndh.h | paste -sd.)
+SNDH_DIST_NAME := sndh-$(SNDH_VERSION)-windows
+
+# $(call dist_zip,FOLDER): zips build/dist/FOLDER as dist/FOLDER.zip, the same bytes from
+# any clone: fixed modes, the release's time on every entry, names sorted; prints its SHA-256.
+dist_zip = find build/dist/$(1) -type d -exec chmod 755 {} + && \
+	find build/dist/$(1) -type f -exec chmod 644 {} + && \
+	find build/dist/$(1) -exec touch -h -d @$(SOURCE_DATE_EPOCH) {} + && \
+	rm -f dist/$(1).zip && \
+	(cd build/dist && find $(1) | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ../../dist/$(1).zip) && \
+	(cd dist && sha256sum $(1).zip)
+
+# The sndh zip's README is the README's sndh section, from its heading up to the next.
+dist: setup ## build dist/DiskIntro-<version>.zip (both packed executables, README.md, LICENSE) and dist/sndh-<version>-windows.zip (sndh.exe and libsndh for both machines, the README's sndh section), print their SHA-256
+	$(call build_preset,win32,DiskIntro_packed sndh)
+	$(call build_preset,win64,DiskIntro_packed sndh)
 	rm -rf build/dist && mkdir -p build/dist/$(DIST_NAME) dist
 	cp build/win32/bin/DiskIntro-packed.exe build/dist/$(DIST_NAME)/DiskIntro-win32.exe
 	cp build/win64/bin/DiskIntro-packed.exe build/dist/$(DIST_NAME)/DiskIntro-win64.exe
 	cp README.md LICENSE build/dist/$(DIST_NAME)/
-	chmod 755 build/dist/$(DIST_NAME) && chmod 644 build/dist/$(DIST_NAME)/*
-	find build/dist -exec touch -h -d @$(SOURCE_DATE_EPOCH) {} +
-	rm -f dist/$(DIST_NAME).zip
-	cd build/dist && find $(DIST_NAME) | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ ../../dist/$(DIST_NAME).zip
-	@cd dist && sha256sum $(DIST_NAME).zip
+	@$(call dist_zip,$(DIST_NAME))
+	mkdir -p build/dist/$(SNDH_DIST_NAME)/include/sndh
+	for machine in win32 win64; do \
+	  mkdir -p build/dist/$(SNDH_DIST_NAME)/$$machine && \
+	  cp build/$$machine/bin/sndh.exe build/$$machine/bin/libsndh.dll \
+	    build/$$machine/bin/libsndh.dll.a build/dist/$(SNDH_DIST_NAME)/$$machine/ || exit 1; \
+	done
+	cp replay/include/sndh/sndh.h build/dist/$(SNDH_DIST_NAME)/include/sndh/
+	cp LICENSE build/dist/$(SNDH_DIST_NAME)/
+	sed -n '/^## For chip-music fans/,/^## /{/^## [^F]/!p}' README.md >build/dist/$(SNDH_DIST_NAME)/README.md
+	@$(call dist_zip,$(SNDH_DIST_NAME))
 
 clean: ## remove build/, out/ and dist/
 	rm -rf build out dist

@@ -8,7 +8,10 @@
 // 1,600 interrupts and 3,300 register writes a second), the plain 50 Hz register-dump
 // tune (vbl50), the single-effect test tunes (SID voice, sync-buzzer, digi-drum), the busy
 // tune (PLAY keeps the 68000 at work for about 70 % of each frame: table lookups, effects,
-// MOVEM, loops, so its figure is mostly the interpreter's) and the program's own two tunes
+// MOVEM, loops, so its figure is mostly the interpreter's), the busy timer-effect tune
+// (busyfx: PLAY at 200 Hz busy for about half of each call, timer A at 9,600 and timer D
+// at 1,998 interrupts a second writing volume and period registers) and the program's own
+// two tunes
 // (the intro's sub-tune 7, the launcher's "Buzz Cut").
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 using sndh::ReplaySession;
 using sndh::SessionOpen;
 using sndh::SessionRender;
+using sndh::SessionSetRawOutput;
 using sndh::SessionStatus;
 using sndh::SndhStatus;
 
@@ -36,10 +40,12 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
                               std::istreambuf_iterator<char>());
 }
 
-void BM_WholeReplay(benchmark::State& state, const std::string& path, int subtune) {
+void BM_WholeReplay(benchmark::State& state, const std::string& path, int subtune,
+                    bool raw = false) {
   const std::vector<uint8_t> tune = ReadFile(path);
   if (tune.empty()) return state.SkipWithError(("cannot read " + path).c_str());
   ReplaySession session;
+  SessionSetRawOutput(session, raw);
   if (SessionOpen(session, tune.data(), tune.size(), subtune, kRate) != SndhStatus::Playing)
     return state.SkipWithError(("does not play: " + path).c_str());
   std::vector<float> frames(2 * kCallFrames);
@@ -71,7 +77,14 @@ BENCHMARK_CAPTURE(BM_WholeReplay, digi_drum, kTunes + "/digidrum.sndh", 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeReplay, busy_50hz, kTunes + "/busy.sndh", 1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeReplay, busyfx_200hz, kTunes + "/busyfx.sndh", 1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeReplay, demo_music_50hz, kAssets + "/demo_music.ice", 7)
+    ->Unit(benchmark::kMillisecond);
+// The same without the machine's output circuit: what its three filter sections cost.
+BENCHMARK_CAPTURE(BM_WholeReplay, vbl50_50hz_raw, kTunes + "/vbl50.sndh", 1, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeReplay, demo_music_50hz_raw, kAssets + "/demo_music.ice", 7, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeReplay, launcher_music_50hz, kAssets + "/launcher_music.ice", 2)
     ->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@ struct SndhTune {
   ReplaySession session;
   SndhMachine machine = kSndhMachineFromTags;
   uint8_t muted = 0;
+  bool raw_output = false;
 
   // How long the sub-tune plays: its length times the loops, the end fading.
   int loops = 1;
@@ -146,6 +147,7 @@ int16_t ToInt16(float sample) {
 SndhResult Restart(SndhTune& t, int subtune) {
   sndh::SessionSetMachine(t.session, MachineOf(t.machine));
   sndh::SessionSetMuted(t.session, t.muted);
+  sndh::SessionSetRawOutput(t.session, t.raw_output);
   t.ended = false;
   t.fade_started = false;
   t.stop_requested.store(false);
@@ -244,6 +246,10 @@ uint32_t SndhTuneLengthMs(const SndhTune* tune, int subtune) {
 
 void SndhTuneSetMachine(SndhTune* tune, SndhMachine machine) {
   if (tune) tune->machine = machine;
+}
+
+void SndhTuneSetRawOutput(SndhTune* tune, int raw) {
+  if (tune) tune->raw_output = raw != 0;
 }
 
 SndhMachine SndhTuneMachineModel(const SndhTune* tune) {

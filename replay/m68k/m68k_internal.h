@@ -111,6 +111,15 @@ void Chained(M68k& c, uint32_t op) {
 // (NEG.b Dn, MOVEM.l to and from (An)) and the loop of bench/m68k. Every other
 // combination would cost code size for no speed anyone measures.
 
+// A build that values small code over the interpreter's best speed defines
+// REPLAY_M68K_NO_HOT_COPIES: the operations with hot copies then run through their
+// general handlers alone (about 0.6-0.8 of the speed on bench/m68k's loop).
+#ifdef REPLAY_M68K_NO_HOT_COPIES
+inline constexpr bool kHotCopies = false;
+#else
+inline constexpr bool kHotCopies = true;
+#endif
+
 // A handler that runs rarely, compiled for size: the general handler of an operation
 // with hot copies, or the handler of an instruction our tunes hardly use.
 template <Handler H>
@@ -138,7 +147,7 @@ constexpr unsigned ModeBits(int mode) { return mode < 7 ? 1u << mode : 0x1Fu << 
 template <Handler H, int... M>
 void AddPatternHot(DecodeTable& table, const char* pattern, unsigned ea) {
   AddPattern(table, pattern, General<H>, ea);
-  (AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)), ...);
+  if constexpr (kHotCopies) (AddPattern(table, pattern, ForModes<H, M, -1>, ea & ModeBits(M)), ...);
 }
 
 // A handler compiled for one condition code (bits 11..8) of Bcc, DBcc or Scc.
@@ -153,7 +162,8 @@ template <Handler H, int CC>
 template <Handler H, int... CC>
 void AddPatternHotConditions(DecodeTable& table, const char* pattern, unsigned ea = kNoEa) {
   AddPattern(table, pattern, General<H>, ea);
-  (AddPattern(table, pattern, ForCondition<H, CC>, ea, kNoEa, 0x0F00, uint16_t(CC << 8)), ...);
+  if constexpr (kHotCopies)
+    (AddPattern(table, pattern, ForCondition<H, CC>, ea, kNoEa, 0x0F00, uint16_t(CC << 8)), ...);
 }
 
 // MOVE's hot pairs of source mode field and destination mode field, as Modes(src, dst).
@@ -161,9 +171,10 @@ constexpr int Modes(int source, int destination) { return source * 8 + destinati
 template <Handler H, int... P>
 void AddMovePatternHot(DecodeTable& table, const char* pattern, unsigned ea, unsigned ea2) {
   AddPattern(table, pattern, General<H>, ea, ea2);
-  (AddPattern(table, pattern, ForModes<H, P / 8, P % 8>, ea & ModeBits(P / 8),
-              ea2 & ModeBits(P % 8)),
-   ...);
+  if constexpr (kHotCopies)
+    (AddPattern(table, pattern, ForModes<H, P / 8, P % 8>, ea & ModeBits(P / 8),
+                ea2 & ModeBits(P % 8)),
+     ...);
 }
 
 void RegisterArith(DecodeTable& table);

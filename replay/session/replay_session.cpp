@@ -33,6 +33,7 @@ struct ReplaySessionState {
   std::unique_ptr<SndhPlayer> player;
   SndhMachine machine = SndhMachine::FromTags;  // given to the player at each Open
   uint8_t muted = 0;                            // likewise
+  bool raw_output = false;                      // likewise
   uint32_t sample_rate = kYmDefaultSampleRate;
   uint32_t block_frames = kYmDefaultSampleRate / kBlocksPerSecond;
   uint64_t frames_rendered = 0;
@@ -136,6 +137,7 @@ SndhStatus SessionOpen(ReplaySession& session, const uint8_t* data, size_t size,
   if (!s.player) s.player = std::make_unique<SndhPlayer>();
   s.player->machine = s.machine;
   s.player->muted = s.muted;
+  s.player->raw_output = s.raw_output;
   s.sample_rate = std::clamp<uint32_t>(sample_rate, kYmMinSampleRate, kYmMaxSampleRate);
   s.block_frames = std::max<uint32_t>(16, s.sample_rate / kBlocksPerSecond);
   s.frames_rendered = 0;
@@ -246,6 +248,8 @@ void SessionSetMachine(ReplaySession& session, SndhMachine machine) {
 }
 
 void SessionSetMuted(ReplaySession& session, uint8_t channels) { session.state->muted = channels; }
+
+void SessionSetRawOutput(ReplaySession& session, bool raw) { session.state->raw_output = raw; }
 
 void SessionSetMutedNow(ReplaySession& session, uint8_t channels) {
   ReplaySessionState& s = *session.state;

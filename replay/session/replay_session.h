@@ -79,6 +79,10 @@ void SessionSetMuted(ReplaySession& session, uint8_t channels);
 // thread's call).
 void SessionSetMutedNow(ReplaySession& session, uint8_t channels);
 
+// From the next Open on: the chip's mix with only its DC part removed (true), or that
+// mix through the machine's analog output circuit (false, the default).
+void SessionSetRawOutput(ReplaySession& session, bool raw);
+
 // Frames the tune has made since Open: the stream frames less those held silent by a
 // pause (or after the tune stopped).
 uint64_t SessionTuneFrames(const ReplaySession& session);

@@ -75,12 +75,85 @@ void Limit(SndhOutput& s, float& left, float& right) {
   right = s.frames[oldest][1] * s.gain;
 }
 
+SndhSection Section(double corner_hz, double rate, bool high_pass) {
+  const double k = std::tan(std::numbers::pi * corner_hz / rate);
+  SndhSection section;
+  section.a1 = float((k - 1) / (k + 1));
+  section.b0 = float(high_pass ? 1 / (1 + k) : k / (1 + k));
+  section.b1 = high_pass ? -section.b0 : section.b0;
+  return section;
+}
+
+// `count` samples of one side (every `stride`-th of `in`) through the circuit, or
+// through the DC filter alone, into `out`. The state sits in locals over the block, apart
+// from the limiter's stores.
+void FilterBlock(SndhOutput& s, int side, const float* in, size_t stride, float* out,
+                 size_t count) {
+  if (s.section_count == 0) {
+    float x1 = s.dc_in[side], y1 = s.dc_out[side];
+    const float coef = s.dc_coef;
+    for (size_t i = 0; i < count; ++i) {
+      const float x = in[i * stride];
+      y1 = x - x1 + coef * y1;
+      x1 = x;
+      out[i] = y1;
+    }
+    s.dc_in[side] = x1;
+    s.dc_out[side] = y1;
+    return;
+  }
+  // The sections in one loop, so that their recursions overlap; a missing section is
+  // the identity (b0 1, b1 0, a1 0), which passes every sample unchanged.
+  float b0[3], b1[3], a1[3], x1[3], y1[3];
+  for (int k = 0; k < 3; ++k) {
+    const SndhSection& f = k < s.section_count ? s.sections[k] : SndhSection{};
+    b0[k] = f.b0;
+    b1[k] = f.b1;
+    a1[k] = f.a1;
+    x1[k] = f.x1[side];
+    y1[k] = f.y1[side];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    float x = in[i * stride];
+    for (int k = 0; k < 3; ++k) {
+      const float y = b0[k] * x + b1[k] * x1[k] - a1[k] * y1[k];
+      x1[k] = x;
+      y1[k] = y;
+      x = y;
+    }
+    out[i] = x;
+  }
+  for (int k = 0; k < s.section_count; ++k) {
+    s.sections[k].x1[side] = x1[k];
+    s.sections[k].y1[side] = y1[k];
+  }
+}
+
+constexpr size_t kBlock = 256;
+
+// Side 0's filter state onto side 1: the mono path runs side 0 alone, and a later switch
+// to stereo input goes on from where it stood.
+void MirrorSides(SndhOutput& s) {
+  s.dc_in[1] = s.dc_in[0];
+  s.dc_out[1] = s.dc_out[0];
+  for (int i = 0; i < s.section_count; ++i) {
+    s.sections[i].x1[1] = s.sections[i].x1[0];
+    s.sections[i].y1[1] = s.sections[i].y1[0];
+  }
+}
+
 }  // namespace
 
-void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
+void SndhOutputInit(SndhOutput& s, uint32_t sample_rate, StAudioCircuit circuit) {
   s = SndhOutput{};
   const double rate = sample_rate ? sample_rate : 44100;
   s.dc_coef = float(std::exp(-2 * std::numbers::pi * kSndhDcCutoffHz / rate));
+  const StAudioCorners corners = StAudioCornersOf(circuit);
+  for (double hz : corners.high_pass_hz)
+    if (hz > 0) s.sections[s.section_count++] = Section(hz, rate, true);
+  // A corner at or past the output's Nyquist frequency leaves the band as it is.
+  if (corners.low_pass_hz > 0 && corners.low_pass_hz < 0.45 * rate)
+    s.sections[s.section_count++] = Section(corners.low_pass_hz, rate, false);
   s.release_coef = float(1 - std::exp(-1 / (kSndhReleaseSeconds * rate)));
   s.look_ahead = std::clamp(int(std::lround(kSndhLookAheadSeconds * rate)), 1, kSndhLookAheadMax);
   // Before any frame, the minima stand at 1 (no reduction) for the running mean.
@@ -90,36 +163,35 @@ void SndhOutputInit(SndhOutput& s, uint32_t sample_rate) {
 
 void SndhOutputProcess(SndhOutput& s, const float* chip, const float* extra, float* stereo,
                        size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    // A one-pole high-pass removes the chip's DC part.
-    const float x = chip[i];
-    const float y = x - s.dc_in[0] + s.dc_coef * s.dc_out[0];
-    s.dc_in[0] = s.dc_in[1] = x;  // both sides, for a later switch to stereo input
-    s.dc_out[0] = s.dc_out[1] = y;
-    float left = y * kSndhGain, right = left;  // the YM2149 is mono
-    if (extra) {
-      left += extra[2 * i];
-      right += extra[2 * i + 1];
+  float filtered[kBlock];
+  for (size_t at = 0; at < count; at += kBlock) {
+    const size_t n = std::min(kBlock, count - at);
+    FilterBlock(s, 0, chip + at, 1, filtered, n);
+    for (size_t i = 0; i < n; ++i) {
+      float left = filtered[i] * kSndhGain, right = left;  // the YM2149 is mono
+      if (extra) {
+        left += extra[2 * (at + i)];
+        right += extra[2 * (at + i) + 1];
+      }
+      Limit(s, left, right);
+      stereo[2 * (at + i)] = left;
+      stereo[2 * (at + i) + 1] = right;
     }
-    Limit(s, left, right);
-    stereo[2 * i] = left;
-    stereo[2 * i + 1] = right;
   }
+  MirrorSides(s);
 }
 
 void SndhOutputProcessStereo(SndhOutput& s, const float* in, float* stereo, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    float side[2];
-    for (int ch = 0; ch < 2; ++ch) {
-      const float x = in[2 * i + ch];
-      const float y = x - s.dc_in[ch] + s.dc_coef * s.dc_out[ch];
-      s.dc_in[ch] = x;
-      s.dc_out[ch] = y;
-      side[ch] = y * kSndhGain;
+  float filtered[2][kBlock];
+  for (size_t at = 0; at < count; at += kBlock) {
+    const size_t n = std::min(kBlock, count - at);
+    for (int ch = 0; ch < 2; ++ch) FilterBlock(s, ch, in + 2 * at + ch, 2, filtered[ch], n);
+    for (size_t i = 0; i < n; ++i) {
+      float left = filtered[0][i] * kSndhGain, right = filtered[1][i] * kSndhGain;
+      Limit(s, left, right);
+      stereo[2 * (at + i)] = left;
+      stereo[2 * (at + i) + 1] = right;
     }
-    Limit(s, side[0], side[1]);
-    stereo[2 * i] = side[0];
-    stereo[2 * i + 1] = side[1];
   }
 }
 

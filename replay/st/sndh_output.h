@@ -1,4 +1,5 @@
-// The output stage between the machine's sound and the listener: the chip's DC part
+// The output stage between the machine's sound and the listener: the machine's analog
+// output circuit (st_audio_circuit.h), or for the chip's raw mix only its DC part
 // removed, a fixed gain, room for further stereo sources, and a look-ahead limiter
 // that keeps every sample below full scale without a hard clamp.
 //
@@ -12,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "st_audio_circuit.h"
+
 namespace sndh {
 
 inline constexpr float kSndhGain = 1.06f;       // 3 dB below the stage's old 1.5 times
@@ -21,7 +24,16 @@ inline constexpr double kSndhLookAheadSeconds = 0.001;
 inline constexpr double kSndhReleaseSeconds = 0.08;
 inline constexpr int kSndhLookAheadMax = 256;  // frames; 1 ms at up to 256 kHz
 
+// One first-order section of the circuit (an RC high- or low-pass through the bilinear
+// transform, tuned at its corner): y = b0 x + b1 x' - a1 y', per side.
+struct SndhSection {
+  float b0 = 1, b1 = 0, a1 = 0;
+  float x1[2] = {0, 0}, y1[2] = {0, 0};
+};
+
 struct SndhOutput {
+  SndhSection sections[3];
+  int section_count = 0;  // 0: the raw mix through the DC filter below
   float dc_coef = 0.9995f;
   float dc_in[2] = {0, 0}, dc_out[2] = {0, 0};  // per side
   float release_coef = 0.0003f;
@@ -42,7 +54,9 @@ struct SndhOutput {
   float gain = 1;
 };
 
-void SndhOutputInit(SndhOutput& stage, uint32_t sample_rate);
+// `circuit` kNone keeps the chip's raw mix (its DC part removed).
+void SndhOutputInit(SndhOutput& stage, uint32_t sample_rate,
+                    StAudioCircuit circuit = StAudioCircuit::kNone);
 
 // Turns `count` mono samples of the chip into `count` stereo frames (left, right
 // interleaved), all within -kSndhCeiling .. kSndhCeiling. `extra`, when not null, is
@@ -52,7 +66,8 @@ void SndhOutputProcess(SndhOutput& stage, const float* chip, const float* extra,
                        size_t count);
 
 // The same for a stereo source (left, right interleaved, each 0 .. 1 with its DC part
-// still in): the chip's output once the STE's sound and LMC1992 have joined it.
+// still in): the chip's output once the STE's sound and LMC1992 have joined it. The
+// circuit's sections act on both sides alike.
 void SndhOutputProcessStereo(SndhOutput& stage, const float* in, float* stereo, size_t count);
 
 }  // namespace sndh

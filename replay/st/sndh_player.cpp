@@ -121,7 +121,9 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.st.model = ste ? StModel::kSte : StModel::kStPal;
   StInit(p.st, sample_rate);
   p.st.ym.muted = p.muted;
-  SndhOutputInit(p.output, p.st.sample_rate);
+  SndhOutputInit(
+      p.output, p.st.sample_rate,
+      p.raw_output ? StAudioCircuit::kNone : (ste ? StAudioCircuit::kSte : StAudioCircuit::kSt));
   if (problem != SndhStatus::Playing) return p.status = problem;
 
   std::copy(data, data + size, p.st.ram.begin() + kStLoadAddress);

@@ -52,14 +52,15 @@ struct SndhPlayer {
   StMachine st;
   SndhInfo info;
   SndhMachine machine = SndhMachine::FromTags;  // read by SndhStart
-  uint8_t muted = 0;  // YM channels to leave out (bit n: channel n), read by SndhStart
+  uint8_t muted = 0;        // YM channels to leave out (bit n: channel n), read by SndhStart
+  bool raw_output = false;  // the chip's mix without the machine's output circuit, likewise
   int subtune = 1;
   SndhStatus status = SndhStatus::Stopped;
   bool init_done = false;
   double tick_period = 0;  // CPU cycles between PLAY calls
   double next_tick = 0;
   uint64_t play_calls = 0;
-  SndhOutput output;                        // DC filter, gain, limiter
+  SndhOutput output;                        // output circuit, gain, limiter
   std::vector<float> ste_mix;               // the chip joined by the STE's sound, stereo
   uint64_t last_play_cycle = 0;             // when PLAY was last called (or INIT returned)
   std::atomic<int> levels[3] = {0, 0, 0};   // per-channel 0..15, readable from any thread

@@ -5,6 +5,7 @@
 # file that is not a tune ends in a GStreamer error, not a crash.
 # Usage: gst_test.sh PLUGIN_DIR SNDH TUNE_DIR
 set -u
+. "$(dirname "$0")/../recording/pitch.sh"
 export GST_PLUGIN_PATH=$(realpath "$1") sndh=$(realpath "$2") tunes=$(realpath "$3")
 # A registry of our own, so that other plugins' caches do not get in the way.
 work=$(mktemp -d)
@@ -30,17 +31,8 @@ check "gst-launch-1.0 decodes the tone tune to WAV" \
   filesink location=tone.wav
 check "the WAV lasts the fallback 180 s" near "$(soxi -D tone.wav)" 180 0.001
 check "the WAV is stereo at 44100 Hz" equal "$(soxi -c tone.wav):$(soxi -r tone.wav)" "2:44100"
-# pitch FILE FROM SECONDS: a square wave's frequency from its left channel, as rises
-# through zero counted with hysteresis from the first rise to the last.
-pitch() {
-  sox "$1" -t dat - remix 1 trim "$2" "$3" 2>/dev/null | awk '
-    /^;/ { next }
-    { if ($2 < -0.05) low = 1
-      if (low && $2 > 0.05) { low = 0; if (n++ == 0) first = $1; last = $1 } }
-    END { if (n > 1) printf "%.1f", (n - 1) / (last - first) }'
-}
 # Sub-tune 1: period 142 of the STE's 2002653 Hz YM clock / 16 = 881.4 Hz.
-pitch=$(pitch tone.wav 10 2)
+pitch=$(sound_pitch tone.wav 10 2)
 check "the WAV sounds at the tone's 881.4 Hz (heard: $pitch)" near "${pitch:-0}" 881.4 1
 end_peak=$(sox tone.wav -n trim 179.9 remix 1 stat 2>&1 | awk '/Maximum amplitude/{print $3}')
 check "the WAV is silent at its end, faded (peak ${end_peak:-none})" \
@@ -49,7 +41,7 @@ check "the WAV is silent at its end, faded (peak ${end_peak:-none})" \
 # The sub-tune property: sub-tune 2 is an octave lower (period 284).
 check "subtune=2 decodes" gst-launch-1.0 -q filesrc location="$tunes/tone.sndh" ! \
   sndhdec subtune=2 fallback-length=5 ! audioconvert ! wavenc ! filesink location=tone2.wav
-pitch2=$(pitch tone2.wav 1 2)
+pitch2=$(sound_pitch tone2.wav 1 2)
 check "sub-tune 2 sounds at 440.7 Hz (heard: $pitch2)" near "${pitch2:-0}" 440.7 1
 check "fallback-length=5 gives 5 s" near "$(soxi -D tone2.wav)" 5 0.001
 

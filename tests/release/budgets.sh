@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The release's size budgets: the packed programs that go into the zip and the
-# browser build's three files, gzipped. Prints each size against its budget;
-# exits 77 (skipped) when none of the builds is there to measure.
+# The release's size budgets: the packed programs that go into the zip, the replay
+# DLL they carry (as linked and packed) and the browser build's three files, gzipped.
+# Prints each size against its budget; exits 77 (skipped) when none of the builds is
+# there to measure.
 set -u
 root=${1:?usage: budgets.sh BUILD_ROOT}
 failed=0
@@ -15,14 +16,20 @@ check() {
   measured=1
 }
 
+# measure LABEL FILE BUDGET: checks FILE's size when the build made it
+measure() {
+  if [ -f "$2" ]; then
+    check "$1" "$(stat -c %s "$2")" "$3"
+  else
+    echo "$1: no $2 (build its preset); not measured"
+  fi
+}
+
 for build in win32:1000000 win64:1100000; do
   preset=${build%%:*}
-  exe="$root/$preset/bin/DiskIntro-packed.exe"
-  if [ -f "$exe" ]; then
-    check "$preset DiskIntro.exe (packed)" "$(stat -c %s "$exe")" "${build#*:}"
-  else
-    echo "$preset: no $exe (build the $preset preset); not measured"
-  fi
+  measure "$preset DiskIntro.exe (packed)" "$root/$preset/bin/DiskIntro-packed.exe" "${build#*:}"
+  measure "$preset vrel_replay.dll" "$root/$preset/bin/vrel_replay.dll" 307200
+  measure "$preset vrel_replay.dll (packed)" "$root/$preset/bin/packed/vrel_replay.dll" 131072
 done
 
 web="$root/web"

@@ -69,10 +69,10 @@ TEST(StMachineBatches, InterruptsWritesSoundAndStateMatchALookAtEveryInstruction
     const char* tune;
     int subtunes;
     double seconds;
-  } cases[] = {{"timerfx", 1, 2},   {"vbl50", 1, 2},   {"sid", 1, 2},   {"syncbuzz", 1, 2},
-               {"digidrum", 1, 2},  {"timers", 4, 1},  {"lines", 2, 1}, {"dma", 9, 0.5},
-               {"microwire", 1, 1}, {"tone", 1, 1},    {"timed", 1, 1}, {"hostile", 4, 1.5},
-               {"faults", 3, 5.5},  {"levels", 1, 0.5}};
+  } cases[] = {{"timerfx", 1, 2},   {"vbl50", 1, 2},    {"sid", 1, 2},   {"syncbuzz", 1, 2},
+               {"digidrum", 1, 2},  {"timers", 4, 1},   {"lines", 2, 1}, {"dma", 9, 0.5},
+               {"microwire", 1, 1}, {"tone", 1, 1},     {"timed", 1, 1}, {"hostile", 4, 1.5},
+               {"faults", 3, 5.5},  {"levels", 1, 0.5}, {"busyfx", 1, 1}};
   for (const auto& c : cases) {
     const std::vector<uint8_t> tune = LoadTune(c.tune);
     ASSERT_FALSE(tune.empty()) << c.tune;

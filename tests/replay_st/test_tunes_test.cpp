@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sndh_player.h"
+#include "spectrum.h"
 #include "st_display.h"
 #include "test_tune.h"
 
@@ -84,23 +86,7 @@ double PeakFrequency(const std::vector<float>& s, double lo, double hi) {
   const size_t n = 32768;
   auto w = Window(s, n);
   std::vector<std::complex<double>> x(w.begin(), w.end());
-  for (size_t i = 1, j = 0; i < n; ++i) {  // an in-place radix-2 FFT
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    auto step = std::polar(1.0, -2 * kPi / double(len));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> t = 1;
-      for (size_t k = 0; k < len / 2; ++k, t *= step) {
-        auto a = x[i + k], b = x[i + k + len / 2] * t;
-        x[i + k] = a + b;
-        x[i + k + len / 2] = a - b;
-      }
-    }
-  }
+  Fft(x);
   size_t best = 0;
   for (size_t k = size_t(lo * n / kRate); k <= size_t(hi * n / kRate); ++k)
     if (best == 0 || std::abs(x[k]) > std::abs(x[best])) best = k;
@@ -277,6 +263,38 @@ TEST(TestTunes, BusyTuneSpendsMostOfEachFrameInPlay) {
   }
   EXPECT_EQ(p->status, SndhStatus::Playing);
   EXPECT_NEAR(double(running) / double(total), 0.70, 0.05);
+}
+
+// The busy timer-effect tune: PLAY at 200 Hz busy for about half of each call's 5 ms,
+// timer A at 9,600 and timer D at 1,998 interrupts a second, both heard (the drum on
+// channel A's volume, the period buzz on B).
+TEST(TestTunes, BusyTimerEffectTuneKeepsItsRatesAndLoad) {
+  auto p = Start("busyfx", 1);
+  size_t running = 0;
+  const size_t total = size_t(2 * kRate);
+  std::vector<float> s(total);
+  for (size_t i = 0; i < total; ++i) {
+    SndhRender(*p, &s[i], 1);
+    if (p->st.call == StCallState::Running) ++running;
+  }
+  EXPECT_EQ(p->status, SndhStatus::Playing);
+  std::printf("busyfx: PLAY running %.1f %% of the time\n",
+              100.0 * double(running) / double(total));
+  EXPECT_NEAR(double(running) / double(total), 0.50, 0.05);
+  EXPECT_NEAR(StPeek32(p->st, 0x1108) / 2.0, kTimerHz / (4 * 64), kTimerHz / (4 * 64) * 0.01);
+  EXPECT_NEAR(StPeek32(p->st, 0x110C) / 2.0, kTimerHz / (10 * 123), kTimerHz / (10 * 123) * 0.01);
+  EXPECT_NEAR(double(p->play_calls) / 2.0, 200, 2);
+  // Channel A carries the drum: without it the sound differs by more than the drum's
+  // quietest level.
+  auto muted = std::make_unique<SndhPlayer>();
+  muted->muted = 1;
+  const auto tune = LoadTune("busyfx");
+  ASSERT_EQ(SndhStart(*muted, tune.data(), tune.size(), 1), SndhStatus::Playing);
+  const auto without = RenderMono(*muted, 2.0);
+  double difference = 0;
+  for (size_t i = 0; i < total; ++i) difference += std::pow(double(s[i]) - without[i], 2);
+  std::printf("busyfx: channel A's share, RMS %.4f\n", std::sqrt(difference / double(total)));
+  EXPECT_GT(std::sqrt(difference / double(total)), 0.01);
 }
 
 }  // namespace

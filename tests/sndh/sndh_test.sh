@@ -98,6 +98,14 @@ peak() { sox "$1" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
 check "render --model ste: the DMA sound is there" awk -v p="$(peak model_ste.wav)" 'BEGIN{exit !(p > 0.1)}'
 check "render --model st: no DMA sound on an ST" awk -v p="$(peak model_st.wav)" 'BEGIN{exit !(p < 0.001)}'
 
+# render --raw-output: the chip's mix without the machine's output circuit. vbl50's notes
+# step the mix's mean level, which the circuit's high-pass takes out and the raw mix keeps.
+"$sndh" render "$tunes/vbl50.sndh" --length 4 -o circuit.wav >/dev/null
+"$sndh" render "$tunes/vbl50.sndh" --length 4 --raw-output -o raw.wav >/dev/null
+below20() { sox "$1" -n lowpass 20 lowpass 20 stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+check "render --raw-output: more below 20 Hz than through the circuit" \
+  awk -v r="$(below20 raw.wav)" -v c="$(below20 circuit.wav)" 'BEGIN{exit !(r > 4 * c)}'
+
 # --mute: the tone tune plays on channel A only: muting A silences it, muting B and C
 # changes nothing.
 "$sndh" render "$tunes/tone.sndh" --length 1 -o mute_none.wav >/dev/null

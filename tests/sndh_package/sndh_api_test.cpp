@@ -263,6 +263,26 @@ TEST(SndhApi, MuteTakesEffectAtOnce) {
   EXPECT_EQ(SndhTuneLevel(o.t.tune, 0, SndhTuneFramesRendered(o.t.tune) - 1), 15);
 }
 
+// Raw output takes effect at the next start: the chip's mix with only its DC part
+// removed keeps the tone's jump out of silence for tens of milliseconds; the machine's
+// circuit (high-pass at 68 Hz) takes it out within a few.
+TEST(SndhApi, RawOutputFromTheNextStart) {
+  Opened o("tone", 44100, 1);
+  auto mean = [](const std::vector<float>& frames) {
+    double sum = 0;
+    for (size_t i = 0; i < frames.size(); i += 2) sum += frames[i];
+    return std::fabs(sum / double(frames.size() / 2));
+  };
+  const double circuit = mean(Stereo(o.t.tune, 4410));
+  SndhTuneSetRawOutput(o.t.tune, 1);
+  ASSERT_EQ(SndhTuneStart(o.t.tune, 1), kSndhOk);
+  const double raw = mean(Stereo(o.t.tune, 4410));
+  EXPECT_GT(raw, 5 * circuit) << raw << " against " << circuit;
+  SndhTuneSetRawOutput(o.t.tune, 0);
+  ASSERT_EQ(SndhTuneStart(o.t.tune, 1), kSndhOk);
+  EXPECT_NEAR(mean(Stereo(o.t.tune, 4410)), circuit, 1e-6);
+}
+
 // The hook hears INIT's writes (period 142 into R0/R1, the mixer, level 15) in cycle
 // order; the machine choice gives its clocks.
 TEST(SndhApi, RegisterHookAndMachine) {

@@ -29,7 +29,8 @@ struct RenderOptions {
   double start = 0;  // --start: seconds into the sub-tune where the WAV begins
   bool stats = false;  // --stats: channel levels, the peak sample and the clipped count
   SndhMachine machine = kSndhMachineFromTags;
-  uint8_t muted = 0;  // --mute: bit n leaves out channel n + 1
+  uint8_t muted = 0;        // --mute: bit n leaves out channel n + 1
+  bool raw_output = false;  // --raw-output: no machine circuit
 };
 int RunRender(const RenderOptions& options);
 

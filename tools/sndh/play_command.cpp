@@ -1,72 +1,26 @@
-// sndh play: a sub-tune live through ALSA. On a terminal a one-line progress display
-// (title, sub-tune, time / length, three level bars) is redrawn in place and keys are
-// read without echo: space pauses, the left and right arrows seek 10 s back and on, n
-// and p change the sub-tune, q quits. Ctrl-C ends the play too; the terminal is left
-// as it was found either way.
-#include <alsa/asoundlib.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
+// sndh play: a sub-tune live through the system's sound device (play_output.h). On a
+// terminal a one-line progress display (title, sub-tune, time / length, three level bars)
+// is redrawn in place and keys are read without echo (play_console.h): space pauses, the
+// left and right arrows seek 10 s back and on, n and p change the sub-tune, q quits.
+// Ctrl-C ends the play too; the terminal is left as it was found either way.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "play_console.h"
+#include "play_output.h"
 #include "tune_file.h"
 
 namespace sndh {
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
-constexpr snd_pcm_uframes_t kBlock = 1024;  // about 23 ms
-constexpr unsigned kLatencyUs = 60000;
+constexpr uint32_t kRate = kPlayRate;
+constexpr size_t kBlock = 1024;  // about 23 ms
 constexpr int64_t kSeekStepMs = 10000;
-
-// Keys that are not plain characters.
-enum Key : int { kKeyLeft = 0x100, kKeyRight };
-
-std::atomic<bool> interrupted{false};
-void OnInterrupt(int) { interrupted.store(true); }
-
-// Raw keys on a terminal; restores the terminal when it goes.
-struct RawKeys {
-  bool active = false;
-  termios saved{};
-  RawKeys() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    active = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-  }
-  ~RawKeys() {
-    if (active) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  }
-  int ReadByte(int wait_ms) const {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    char c;
-    if (poll(&fd, 1, wait_ms) > 0 && read(STDIN_FILENO, &c, 1) == 1) return c;
-    return -1;
-  }
-  // A key, or -1: the arrows come as ESC [ C and ESC [ D.
-  int Read() const {
-    if (!active) return -1;
-    int c = ReadByte(0);
-    if (c != 27) return c;
-    if (ReadByte(20) != '[') return -1;
-    switch (ReadByte(20)) {
-      case 'C': return kKeyRight;
-      case 'D': return kKeyLeft;
-      default: return -1;
-    }
-  }
-};
 
 std::string Clock(double seconds) {
   char text[16];
@@ -100,24 +54,13 @@ int RunPlay(const PlayOptions& options) {
   int subtune = ChooseSubtune(tune.tags.get(), options.subtune);
   if (!subtune) return ComplainNoSubtune(tune, options.subtune);
 
-  snd_pcm_t* pcm = nullptr;
-  if (int e = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0); e < 0)
-    return Complain("default", std::string("no sound device: ") + snd_strerror(e), kExitFailed);
-  if (int e = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2,
-                                 kRate, 1, kLatencyUs);
-      e < 0) {
-    snd_pcm_close(pcm);
-    return Complain("default",
-                    std::string("sound device refuses 44100 Hz stereo: ") + snd_strerror(e),
-                    kExitFailed);
-  }
+  std::string error;
+  PlayOutput* output = PlayOutputOpen(&error);
+  if (!output) return Complain("default", error, kExitFailed);
 
-  const bool show = isatty(STDOUT_FILENO);
-  RawKeys keys;
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  // A sound device that is a pipe (ALSA's file plugin) may close first on Ctrl-C.
-  std::signal(SIGPIPE, SIG_IGN);
+  const bool show = OutputRedrawsLines();
+  RawKeysPtr keys(RawKeysOpen());
+  CatchInterrupt();
 
   TunePtr player = OpenTune(tune, kRate);
   SndhTune* t = player.get();
@@ -129,7 +72,8 @@ int RunPlay(const PlayOptions& options) {
   std::vector<float> frames(2 * kBlock);
   std::vector<int16_t> pcm_frames(2 * kBlock);
   bool quit = false;
-  while (!quit && !interrupted.load()) {
+  bool device_failed = false;
+  while (!quit && !Interrupted()) {
     SndhResult status = SndhTuneStart(t, subtune);
     if (status != kSndhOk) {
       result = ComplainAboutTune(tune.path, t, status);
@@ -142,9 +86,9 @@ int RunPlay(const PlayOptions& options) {
     int change = 0;
     // The tune's own position (pauses left out), as the library tells it.
     auto tune_frames = [&] { return SndhTuneTell(t) * kRate / 1000; };
-    while (tune_frames() < total && !interrupted.load()) {
+    while (tune_frames() < total && !Interrupted()) {
       int64_t seek = 0;
-      switch (keys.Read()) {
+      switch (RawKeysRead(keys.get())) {
         case ' ': SndhTuneSetPaused(t, !SndhTuneIsPaused(t)); break;
         case kKeyLeft: seek = -kSeekStepMs; break;
         case kKeyRight: seek = kSeekStepMs; break;
@@ -155,14 +99,13 @@ int RunPlay(const PlayOptions& options) {
       }
       if (quit || change) break;
       if (seek) {
-        const int64_t to = std::clamp<int64_t>(int64_t(SndhTuneTell(t)) + seek, 0,
-                                               int64_t(total * 1000 / kRate));
+        const int64_t to =
+            std::clamp<int64_t>(int64_t(SndhTuneTell(t)) + seek, 0, int64_t(total * 1000 / kRate));
         // Back, the tune starts again without the fade; on, a fade under way goes on.
         if (seek < 0) faded = false;
         status = SndhTuneSeek(t, uint64_t(to));
         if (status != kSndhOk) break;
-        snd_pcm_drop(pcm);  // what the device still holds is from before the seek
-        snd_pcm_prepare(pcm);
+        PlayOutputDrop(output);  // what the device still holds is from before the seek
         continue;
       }
       if (!faded && tune_frames() >= fade_at) {
@@ -172,19 +115,26 @@ int RunPlay(const PlayOptions& options) {
       status = SndhTuneRender(t, frames.data(), kBlock);
       for (size_t i = 0; i < frames.size(); ++i)
         pcm_frames[i] = int16_t(std::lround(std::clamp(frames[i], -1.0f, 1.0f) * 32767.0f));
-      snd_pcm_sframes_t wrote = snd_pcm_writei(pcm, pcm_frames.data(), kBlock);
-      if (wrote < 0) snd_pcm_recover(pcm, int(wrote), 1);
+      if (!PlayOutputWrite(output, pcm_frames.data(), kBlock)) {
+        device_failed = true;
+        break;
+      }
       if (status != kSndhOk) break;
       if (show) {
-        // The bars show the frame being heard: what was written less what ALSA holds.
-        snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm, &delay) < 0) delay = 0;
-        const uint64_t heard = SndhTuneFramesRendered(t) - uint64_t(std::max<long>(delay, 0));
+        // The bars show the frame being heard: what was written less what the device holds.
+        const uint64_t heard = SndhTuneFramesRendered(t) -
+                               std::min(SndhTuneFramesRendered(t), PlayOutputDelay(output));
         int levels[3];
         for (int ch = 0; ch < 3; ++ch) levels[ch] = SndhTuneLevel(t, ch, heard);
         ShowProgress(tune, subtune, double(tune_frames()) / kRate, length.seconds, levels,
                      SndhTuneIsPaused(t));
       }
+    }
+    if (device_failed) {
+      if (show) std::fputs("\n", stdout);
+      if (!Interrupted())
+        result = Complain("default", "the sound device takes no more", kExitFailed);
+      break;
     }
     if (status != kSndhOk && status != kSndhEnded) {
       if (show) std::fputs("\n", stdout);
@@ -195,11 +145,10 @@ int RunPlay(const PlayOptions& options) {
     if (!change) break;  // the sub-tune ended, or q
     subtune = (subtune - 1 + change + subtunes) % subtunes + 1;
   }
-  snd_pcm_drop(pcm);
-  snd_pcm_close(pcm);
-  snd_config_update_free_global();  // ALSA's configuration cache, kept until now
+  // A tune that played to its end is heard out; a quit or Ctrl-C stops at once.
+  PlayOutputClose(output, result == kExitOk && !quit && !device_failed && !Interrupted());
   if (show) std::fputs("\n", stdout);
-  if (interrupted.load()) return 130;  // as a shell reports SIGINT
+  if (Interrupted()) return 130;  // as a shell reports SIGINT
   return result;
 }
 

@@ -13,9 +13,16 @@ namespace sndh {
 
 namespace {
 
+// What ends a path's folder part.
+#ifdef _WIN32
+constexpr char kFolderEnds[] = "/\\:";
+#else
+constexpr char kFolderEnds[] = "/";
+#endif
+
 // "song.wav" and sub-tune 3 of --all give "song-3.wav".
 std::string NumberedName(const std::string& path, int subtune) {
-  size_t slash = path.find_last_of('/');
+  size_t slash = path.find_last_of(kFolderEnds);
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
   return path.substr(0, dot) + "-" + std::to_string(subtune) + path.substr(dot);
@@ -23,7 +30,7 @@ std::string NumberedName(const std::string& path, int subtune) {
 
 // The input's name without its folder and extension, with ".wav".
 std::string DefaultOut(const std::string& in) {
-  std::string name = in.substr(in.find_last_of('/') + 1);
+  std::string name = in.substr(in.find_last_of(kFolderEnds) + 1);
   size_t dot = name.find_last_of('.');
   return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".wav";
 }
@@ -43,9 +50,9 @@ struct Stats {
     }
     ++slices;
     for (float s : samples) {
-      const float v = as_float ? std::fabs(s)
-                               : float(std::lround(std::clamp(std::fabs(s), 0.0f, 1.0f) * 32767.0f)) /
-                                     32767.0f;
+      const float v =
+          as_float ? std::fabs(s)
+                   : float(std::lround(std::clamp(std::fabs(s), 0.0f, 1.0f) * 32767.0f)) / 32767.0f;
       peak_sample = std::max(peak_sample, v);
       if (v >= 1.0f) ++clipped;
     }
@@ -66,6 +73,7 @@ int RenderOne(const TuneFile& source, const RenderOptions& options, int subtune,
   SndhTuneSetLoops(tune.get(), 0, 0);
   SndhTuneSetMachine(tune.get(), options.machine);
   SndhTuneSetMuted(tune.get(), options.muted);
+  SndhTuneSetRawOutput(tune.get(), options.raw_output);
   if (const SndhResult started = SndhTuneStart(tune.get(), subtune); started != kSndhOk)
     return ComplainAboutTune(source.path, tune.get(), started);
 

@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
   PlayOptions play;
   CLI::App* play_cmd = app.add_subcommand(
       "play",
-      "play through ALSA; keys: space pause, left/right arrow 10 s back/on, n/p next/previous "
-      "sub-tune, q quit");
+      "play on the default sound device (ALSA; DirectSound on Windows); keys: space pause, "
+      "left/right arrow 10 s back/on, n/p next/previous sub-tune, q quit");
   play_cmd->add_option("FILE", play.file, "the tune")->required()->check(CLI::ExistingFile);
   play_cmd->add_option("-t,--track", play.subtune, "sub-tune, from 1 (default: the tune's own)")
       ->transform(DecimalInteger());
@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   render_cmd->add_flag("--stats", render.stats,
                        "print each channel's peak and mean level (0..15, every 1/100 s), the "
                        "peak sample and how many samples sit at full scale");
+  render_cmd->add_flag("--raw-output", render.raw_output,
+                       "the YM2149's mix as the chip makes it (only its DC part removed), "
+                       "without the machine's analog output circuit");
   AddModelOption(render_cmd, &render.machine);
   AddMuteOption(render_cmd, &render.muted);
 

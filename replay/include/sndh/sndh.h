@@ -40,13 +40,16 @@ extern "C" {
 /* The library's own version (apart from any program that ships it). The shared
  * library's SONAME carries the major number: libsndh.so.1. */
 #define SNDH_VERSION_MAJOR 1
-#define SNDH_VERSION_MINOR 0
+#define SNDH_VERSION_MINOR 1
 #define SNDH_VERSION_PATCH 0
 #define SNDH_VERSION \
   ((SNDH_VERSION_MAJOR << 16) | (SNDH_VERSION_MINOR << 8) | SNDH_VERSION_PATCH)
 
-/* What the library exports; everything else in it stays inside. */
-#if defined(SNDH_BUILDING_LIBRARY) && defined(__GNUC__)
+/* What the library exports; everything else in it stays inside. On Windows the
+ * library is libsndh.dll, linked through its import library. */
+#if defined(SNDH_BUILDING_LIBRARY) && defined(_WIN32)
+#define SNDH_API __declspec(dllexport)
+#elif defined(SNDH_BUILDING_LIBRARY) && defined(__GNUC__)
 #define SNDH_API __attribute__((visibility("default")))
 #else
 #define SNDH_API
@@ -113,6 +116,10 @@ typedef enum SndhMachine {
 
 /* The machine the next SndhTuneStart gives the tune. */
 SNDH_API void SndhTuneSetMachine(SndhTune* tune, SndhMachine machine);
+/* From the next SndhTuneStart on: 1 gives the YM2149's mix as the chip makes it (only
+ * its DC part removed), 0 (the default) that mix through the machine's analog output
+ * circuit, as its monitor or audio jacks give it. Since 1.1. */
+SNDH_API void SndhTuneSetRawOutput(SndhTune* tune, int raw);
 /* The machine the tune plays on (after a start), or would from its tags (before). */
 SNDH_API SndhMachine SndhTuneMachineModel(const SndhTune* tune);
 /* That machine's clocks: the 68000's and the YM2149's, in Hz. */
