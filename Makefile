@@ -18,7 +18,7 @@ PACER := sound-pacer
 .NOTPARALLEL:
 # The builds' own makes run below this one: keep their logs free of directory lines.
 MAKEFLAGS += --no-print-directory
-.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan fuzz e2e dist clean \
+.PHONY: help run run-windows test setup build native win32 win64 fuzz-build unit asan tsan fuzz e2e dist clean \
 	web serve-web web-test
 
 help: ## list the targets
@@ -54,8 +54,8 @@ run-windows: ## the same with the win64 program under wine64 (scripts/setup run-
 endif
 
 # Builds first, so that a compile error in any preset shows before the long runs; then
-# the quick unit tests, the sanitizer build and its run, the fuzzers, the Wine cases.
-test: setup native win64 win32 fuzz-build web unit asan fuzz web-test e2e ## set up, build every preset, run every test: unit, ASan/UBSan, fuzzers, browser, end to end
+# the quick unit tests, the sanitizer builds and their runs, the fuzzers, the Wine cases.
+test: setup native win64 win32 fuzz-build web unit asan tsan fuzz web-test e2e ## set up, build every preset, run every test: unit, ASan/UBSan, TSan, fuzzers, browser, end to end
 
 setup: ## install every package that the builds and tests need (scripts/setup)
 	@bash scripts/setup
@@ -75,13 +75,18 @@ win64: ## build the win64 preset (PE32+ program and its Wine test programs)
 fuzz-build: ## build the libFuzzer targets (fuzz preset, clang) into build/fuzz/bin
 	$(call build_preset,fuzz)
 
-# The PE header tests read the win32 and win64 executables.
-unit: native win32 win64 ## run the unit tests (ctest --preset native)
+# The PE header tests read the win32 and win64 executables when they are built (make test
+# builds them first) and skip when they are not.
+unit: native ## run the unit tests (ctest --preset native)
 	ctest --preset native -j$(JOBS)
 
-asan: setup win32 win64 ## build the native-asan preset and run the unit tests under ASan and UBSan
+asan: setup ## build the native-asan preset and run the unit tests under ASan and UBSan
 	$(call build_preset,native-asan)
 	ctest --preset native-asan -j$(JOBS)
+
+tsan: setup ## build the native-tsan preset (clang) and run the tests that start threads under ThreadSanitizer
+	cmake --preset native-tsan >/dev/null && cmake --build --preset native-tsan -j$(JOBS)
+	ctest --preset native-tsan -j$(JOBS)
 
 fuzz: setup ## run every fuzz target for FUZZ_SECONDS (default 60) each (scripts/fuzz)
 	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)

@@ -28,6 +28,7 @@ struct DsoundStream {
   HANDLE thread = nullptr;
   HANDLE stop = nullptr;
   HANDLE finished = nullptr;  // set as the thread's last act in the library's code
+  HANDLE park = nullptr;      // never set: where an abandoned thread waits to be ended
   std::atomic<bool> abandoned{false};
   std::atomic<bool> paused{false};
   std::atomic<uint64_t> played{0};
@@ -116,9 +117,18 @@ void Run(DsoundStream* s) {
 DWORD WINAPI ThreadMain(void* arg) {
   DsoundStream* s = static_cast<DsoundStream*>(arg);
   Run(s);
-  // From this signal on the library may be unmapped: exit without returning through it.
+  // From the signal on the library may be unmapped, so at an unload the thread must
+  // not come back into its code, not even from the signalling call: it signals and
+  // parks in one call that never returns, and the unload ends it there.
+  if (s->abandoned.load()) SignalObjectAndWait(s->finished, s->park, INFINITE, FALSE);
   SetEvent(s->finished);
-  ExitThread(0);
+  return 0;
+}
+
+void CloseEvents(DsoundStream* s) {
+  if (s->stop) CloseHandle(s->stop);
+  if (s->finished) CloseHandle(s->finished);
+  if (s->park) CloseHandle(s->park);
 }
 
 }  // namespace
@@ -128,10 +138,11 @@ DsoundStream* DsoundStreamStart(StreamFill fill, void* user) {
   if (!s) return nullptr;
   s->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   s->finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (s->stop && s->finished) s->thread = CreateThread(nullptr, 0, ThreadMain, s, 0, nullptr);
+  s->park = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (s->stop && s->finished && s->park)
+    s->thread = CreateThread(nullptr, 0, ThreadMain, s, 0, nullptr);
   if (!s->thread) {
-    if (s->stop) CloseHandle(s->stop);
-    if (s->finished) CloseHandle(s->finished);
+    CloseEvents(s);
     delete s;
     return nullptr;
   }
@@ -144,8 +155,7 @@ bool DsoundStreamStop(DsoundStream* s) {
   bool ended = WaitForSingleObject(s->thread, kStopWaitMs) == WAIT_OBJECT_0;
   CloseHandle(s->thread);
   if (!ended) return false;  // the thread may still read `s`: it is left to it
-  CloseHandle(s->stop);
-  CloseHandle(s->finished);
+  CloseEvents(s);
   delete s;
   return true;
 }
@@ -154,12 +164,12 @@ void DsoundStreamAbandon(DsoundStream* s) {
   if (!s) return;
   s->abandoned.store(true);
   SetEvent(s->stop);
-  // A thread stuck inside DirectSound would run on in unmapped code: end it instead.
-  if (WaitForSingleObject(s->finished, kAbandonWaitMs) != WAIT_OBJECT_0)
-    TerminateThread(s->thread, 1);
+  // The thread parks once it has left the library's code; one stuck inside DirectSound
+  // would run on in unmapped code. Either way it is ended here.
+  WaitForSingleObject(s->finished, kAbandonWaitMs);
+  TerminateThread(s->thread, 1);
   CloseHandle(s->thread);
-  CloseHandle(s->stop);
-  CloseHandle(s->finished);
+  CloseEvents(s);
   delete s;
 }
 

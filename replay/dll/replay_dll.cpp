@@ -35,16 +35,21 @@ namespace {
 // Made at the first start and kept until the library is unloaded, so a level read
 // from another thread always finds it.
 std::atomic<ReplaySession*> session{nullptr};
+// What one sound thread works on: its session and the low-pass's memory. Each start
+// makes its own, so a thread abandoned by a failed stop shares nothing with the next.
+struct Voice {
+  ReplaySession* session;
+  int32_t smooth[2];  // the gentle low-pass, per side
+};
+
 // Owned by the thread that starts and stops the music.
 std::atomic<DsoundStream*> stream{nullptr};
+Voice* voice = nullptr;  // the running stream's; abandoned with it when a stop fails
 
 std::atomic<bool> paused{false};
 std::atomic<bool> smoothing{false};  // a gentle low-pass on the output
 std::atomic<int32_t> debug_flags{0};
 std::atomic<int32_t> last_result{0};
-
-// The sound thread's own.
-int32_t smooth_state[2] = {0, 0};  // the gentle low-pass, per side
 
 int32_t Finish(int32_t result) {
   last_result.store(result);
@@ -66,10 +71,11 @@ int32_t ResultOf(SndhStatus status) {
 }
 
 // Called on the sound thread for every block of the ring buffer, with the thread's own
-// session: a thread abandoned by a stop never reaches a session made after it.
+// voice: a thread abandoned by a stop never reaches a session or state made after it.
 // `out` takes `count` stereo frames of 16-bit samples, left then right.
 void Fill(void* user, int16_t* out, size_t count) {
-  auto* s = static_cast<ReplaySession*>(user);
+  Voice* v = static_cast<Voice*>(user);
+  ReplaySession* s = v->session;
   const bool smooth = smoothing.load(std::memory_order_relaxed);
   float frames[2 * 256];
   while (count > 0) {
@@ -80,10 +86,10 @@ void Fill(void* user, int16_t* out, size_t count) {
       std::fill_n(frames, 2 * n, 0.0f);
     }
     for (size_t i = 0; i < 2 * n; ++i) {
-      int32_t v = int32_t(frames[i] * 32767.0f);
-      int32_t& state = smooth_state[i & 1];
-      if (smooth) v = state = (state + v) / 2;
-      out[i] = int16_t(std::clamp(v, -32768, 32767));
+      int32_t sample = int32_t(frames[i] * 32767.0f);
+      int32_t& state = v->smooth[i & 1];
+      if (smooth) sample = state = (state + sample) / 2;
+      out[i] = int16_t(std::clamp(sample, -32768, 32767));
     }
     out += 2 * n;
     count -= n;
@@ -93,12 +99,15 @@ void Fill(void* user, int16_t* out, size_t count) {
 void StopMusic() {
   ReplaySession* s = session.load();
   if (s) SessionRequestStop(*s);  // a render in progress gives up at once
-  if (!DsoundStreamStop(stream.exchange(nullptr))) {
-    // The sound thread is stuck in the tune beyond the bounded wait: its session stays
-    // its own for as long as the process lives, and the next tune gets a new one.
+  if (DsoundStreamStop(stream.exchange(nullptr))) {
+    delete voice;
+  } else {
+    // The sound thread is stuck in the tune beyond the bounded wait: its session and
+    // voice stay its own for as long as the process lives; the next tune gets new ones.
     session.store(nullptr);
     s = nullptr;
   }
+  voice = nullptr;
   if (s) SessionStop(*s);
   paused.store(false);
 }
@@ -117,9 +126,14 @@ VREL_EXPORT int32_t VREL_CALL playVRELMusicMem(const void* music, int32_t length
     SndhStatus status = SessionOpen(s, static_cast<const uint8_t*>(music), size_t(length), track,
                                     kDsoundStreamRate);
     if (status != SndhStatus::Playing) return Finish(ResultOf(status));
-    smooth_state[0] = smooth_state[1] = 0;
-    stream.store(DsoundStreamStart(Fill, &s));
-    return Finish(stream.load() ? replay::kResultOk : replay::kResultFailed);
+    voice = new Voice{&s, {0, 0}};
+    stream.store(DsoundStreamStart(Fill, voice));
+    if (!stream.load()) {
+      delete voice;
+      voice = nullptr;
+      return Finish(replay::kResultFailed);
+    }
+    return Finish(replay::kResultOk);
   } catch (...) {
     return Finish(replay::kResultFailed);
   }
@@ -221,6 +235,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
     // without it: stop the sound without joining the thread.
     if (!reserved) {
       DsoundStreamAbandon(stream.exchange(nullptr));
+      delete voice;
+      voice = nullptr;
       delete session.exchange(nullptr);
     }
     UnregisterFunctionTable();

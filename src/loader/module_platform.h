@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/module_services.h"
+#include "loader/module_services.h"
 
 // Which table of system services the loader uses: the build's own
 // (SystemModulePlatform) unless a test installs a stand-in.

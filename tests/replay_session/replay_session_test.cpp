@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sndh {
@@ -124,6 +126,48 @@ TEST(ReplaySession, PauseAndResumeTakeEffectWithin30Ms) {
   EXPECT_LE(first_sound, k30Ms);
   EXPECT_GT(Peak(resumed, k30Ms, 2 * k30Ms), 0.2f);
   EXPECT_EQ(SessionLevel(session, 0, resumed_at + 2 * k30Ms), 15);
+}
+
+// The way every front-end drives it: a sound thread renders block after block while
+// the program's thread pauses, resumes, sets the volume, fades, reads levels and
+// finally asks the render to stop. The sound thread sees each pause (a silent block)
+// and the stop (silence from then on); nothing else is shared.
+TEST(ReplaySession, ControlsFromAnotherThreadWhileOneRenders) {
+  ReplaySession session;
+  Open(session, "tone", 1);
+  std::atomic<bool> heard_silence{false}, stop_seen{false}, quit{false};
+  std::atomic<int> blocks{0};
+  std::thread sound([&] {
+    std::vector<float> block(2 * 256);
+    while (!quit.load()) {
+      SessionRender(session, block.data(), 256);
+      const bool silent = std::all_of(block.begin(), block.end(), [](float f) { return f == 0; });
+      if (silent) heard_silence = true;
+      if (stop_seen.load() && !silent) ADD_FAILURE() << "sound after the stop was seen";
+      ++blocks;
+    }
+  });
+  auto wait_blocks = [&](int n) {
+    const int until = blocks.load() + n;
+    while (blocks.load() < until) std::this_thread::yield();
+  };
+  for (int round = 0; round < 20; ++round) {
+    SessionSetVolume(session, 30 + round);
+    SessionSetPaused(session, true);
+    wait_blocks(2 * int(k30Ms / 256) + 2);  // past the ramp: silent blocks
+    (void)SessionLevel(session, round & 3, SessionFramesRendered(session));
+    SessionSetPaused(session, false);
+    wait_blocks(2);
+  }
+  EXPECT_TRUE(heard_silence.load());
+  SessionFadeOut(session, 50);
+  SessionRequestStop(session);
+  wait_blocks(1);
+  stop_seen = true;
+  wait_blocks(3);
+  quit = true;
+  sound.join();
+  SessionStop(session);
 }
 
 TEST(ReplaySession, TuneTimeStandsStillWhilePaused) {

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/sdl2/sdl2_internal.h"
 #include "platform/system.h"
+#include "present/demo_frame_count.h"
 #include "present/frame_limiter.h"
 
 namespace {
@@ -21,10 +22,7 @@ struct DemoScreen {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
-  // Frames of the demo's loop shown so far, told apart from the opening's by
-  // the Escape query that follows each of them.
-  int demoFrames = 0;
-  bool flippedSinceKeyQuery = false;
+  DemoFrameCount demoFrames;  // for --freeze-at
   // The performance counter when the demo's first frame was shown: a held frame
   // reports how long the frames up to it took, on the program's own clock.
   Uint64 firstFrameAt = 0;
@@ -106,15 +104,14 @@ void HandleScreenEvent(const SDL_Event& event) {
 }
 
 void NoteKeyQuery(int virtualKey) {
-  if (virtualKey != kKeyEscape || !g_screen.flippedSinceKeyQuery) return;
-  g_screen.flippedSinceKeyQuery = false;
-  ++g_screen.demoFrames;
-  if (g_screen.demoFrames == 1) g_screen.firstFrameAt = SDL_GetPerformanceCounter();
-  if (Options.freezeAtFrame > 0 && g_screen.demoFrames == Options.freezeAtFrame) {
-    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - g_screen.firstFrameAt) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-    std::fprintf(stderr, "diskintro: holding frame %d, %.3f s after frame 1\n",
-                 g_screen.demoFrames, seconds);
+  if (!DemoFrameKeyQueried(g_screen.demoFrames, virtualKey)) return;
+  const int frame = g_screen.demoFrames.frames;
+  if (frame == 1) g_screen.firstFrameAt = SDL_GetPerformanceCounter();
+  if (Options.freezeAtFrame > 0 && frame == Options.freezeAtFrame) {
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - g_screen.firstFrameAt) /
+        static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(stderr, "diskintro: holding frame %d, %.3f s after frame 1\n", frame, seconds);
     HoldFrame();
   }
 }
@@ -179,13 +176,12 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
   return true;
 }
 
-
 void FlipScreen() {
   if (!g_screen.texture) return;
   const Canvas frame = ScreenCanvas();
   if (frame.Valid()) SDL_UpdateTexture(g_screen.texture, nullptr, frame.pixels, frame.stride * 4);
   Show();
-  g_screen.flippedSinceKeyQuery = true;
+  DemoFrameFlipped(g_screen.demoFrames);
   if (FrameLimitApplies(g_limiter, 0, false)) {
     static const FrameClock clock{static_cast<std::int64_t>(SDL_GetPerformanceFrequency()), Counter,
                                   SleepForLimiter, nullptr};

@@ -4,30 +4,29 @@
 #include "common/clock_math.h"
 #include "platform/sdl2/sdl2_internal.h"
 #include "platform/system.h"
+#include "present/key_latch.h"
 
 namespace {
 
-// A key's state as the Windows key query reports it: down now, or pressed
-// since the previous query.
-struct KeyLatch {
+// The keys the program reads, by their place on the keyboard.
+struct KeyName {
   SDL_Scancode scancode;
   int virtualKey;
-  bool pressedSinceQuery;
 };
-KeyLatch g_keys[] = {
-    {SDL_SCANCODE_F1, kKeyF1, false},
-    {SDL_SCANCODE_F2, kKeyF2, false},
-    {SDL_SCANCODE_ESCAPE, kKeyEscape, false},
+constexpr KeyName kKeys[] = {
+    {SDL_SCANCODE_F1, kKeyF1},
+    {SDL_SCANCODE_F2, kKeyF2},
+    {SDL_SCANCODE_ESCAPE, kKeyEscape},
 };
-bool g_leftButtonPressedSinceQuery = false;
+KeyLatches g_latches;
 
 // Runs on the thread that pumps events (the main thread), as each event is queued.
 int WatchEvent(void*, SDL_Event* event) {
   if (event->type == SDL_KEYDOWN) {
-    for (KeyLatch& key : g_keys)
-      if (key.scancode == event->key.keysym.scancode) key.pressedSinceQuery = true;
+    for (const KeyName& key : kKeys)
+      if (key.scancode == event->key.keysym.scancode) KeyLatchPress(g_latches, key.virtualKey);
   } else if (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT) {
-    g_leftButtonPressedSinceQuery = true;
+    KeyLatchPress(g_latches, kKeyLeftButton);
   }
   return 1;
 }
@@ -55,23 +54,14 @@ void DispatchOnePendingEvent() {
 int QueryKey(int virtualKey) {
   NoteKeyQuery(virtualKey);
   SDL_PumpEvents();  // brings the latest presses to the watch
-  // The Windows values: the top bit for down now, the low bit for pressed since.
-  constexpr int kDownNow = 0x8000, kPressedSince = 0x0001;
+  bool downNow = false;
   if (virtualKey == kKeyLeftButton) {
-    int result = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ? kDownNow : 0;
-    if (g_leftButtonPressedSinceQuery) result |= kPressedSince;
-    g_leftButtonPressedSinceQuery = false;
-    return result;
+    downNow = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+  } else {
+    for (const KeyName& key : kKeys)
+      if (key.virtualKey == virtualKey) downNow = SDL_GetKeyboardState(nullptr)[key.scancode] != 0;
   }
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  for (KeyLatch& key : g_keys) {
-    if (key.virtualKey != virtualKey) continue;
-    int result = state[key.scancode] ? kDownNow : 0;
-    if (key.pressedSinceQuery) result |= kPressedSince;
-    key.pressedSinceQuery = false;
-    return result;
-  }
-  return 0;
+  return KeyLatchQuery(g_latches, virtualKey, downNow);
 }
 
 void PauseMs(int milliseconds) {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/module_services.h"
+#include "loader/module_services.h"
 
 namespace {
 
