@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "../replay_st/spectrum.h"
 #include "ym2149_test_util.h"
 
 namespace sndh {
@@ -18,27 +19,6 @@ namespace {
 
 constexpr size_t kSize = 1 << 16;
 constexpr int kLobe = 4;  // bins either side of a peak inside the window's main lobe
-
-void Fft(std::vector<std::complex<double>>& x) {
-  const size_t n = x.size();
-  for (size_t i = 1, j = 0; i < n; ++i) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / double(len));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> w = 1;
-      for (size_t k = 0; k < len / 2; ++k, w *= step) {
-        const auto a = x[i + k], b = x[i + k + len / 2] * w;
-        x[i + k] = a + b;
-        x[i + k + len / 2] = a - b;
-      }
-    }
-  }
-}
 
 // Power per bin of the samples under a 4-term Blackman-Harris window (side lobes 92 dB
 // down), mean removed.
