@@ -99,9 +99,7 @@ web: export NODE_PATH := /usr/share/nodejs
 web: setup ## build the browser version (web preset, Emscripten): build/web/index.html, player.html and their scripts, diskintro.wasm
 	$(call build_preset,web)
 	@printf 'build/web: %s bytes gzipped\n' \
-	  $$(cat build/web/index.html build/web/diskintro.js build/web/diskintro.wasm \
-	     build/web/player.html build/web/player.js build/web/player_worker.js \
-	     build/web/player_output.js | gzip -9 | wc -c)
+	  $$(cat build/web/*.html build/web/*.js build/web/*.wasm | gzip -9 | wc -c)
 
 WEB_PORT ?= 8000
 serve-web: web ## serve build/web on 127.0.0.1 (python3 -m http.server, WEB_PORT=8000)

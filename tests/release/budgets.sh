@@ -34,8 +34,9 @@ done
 
 web="$root/web"
 if [ -f "$web/index.html" ] && [ -f "$web/diskintro.js" ] && [ -f "$web/diskintro.wasm" ]; then
+  # Every page, script and module the site serves: the intro's and the player's.
   check "web build, gzipped" \
-    "$(cat "$web/index.html" "$web/diskintro.js" "$web/diskintro.wasm" | gzip -9 | wc -c)" 300000
+    "$(cat "$web"/*.html "$web"/*.js "$web"/*.wasm | gzip -9 | wc -c)" 300000
 else
   echo "web: no build in $web (make web); not measured"
 fi
