@@ -39,14 +39,21 @@ while [ $(($(date +%s) - opened)) -lt 16 ]; do
   shot=$((shot + 1))
   sleep 0.1
 done
+# A phase counts once two screenshots in a row show it: a depacker frame can hold a
+# black bar (its blue bar drawn at blue 0, up to 128 lines high) and then reads as
+# the demo, alone among raster frames.
 sequence=""
 last=""
+previous=""
 for file in "$E2E_OUT"/window_*.png; do
   kind=$(classify "$file")
   e2e_log "$(basename "$file"): $kind"
   if [ "$kind" = blank ] && [ -z "$last" ]; then continue; fi
-  if [ "$kind" != "$last" ]; then sequence="$sequence $kind"; fi
-  last=$kind
+  if [ "$kind" = "$previous" ] && [ "$kind" != "$last" ]; then
+    sequence="$sequence $kind"
+    last=$kind
+  fi
+  previous=$kind
 done
 e2e_check "white, then rasters, then the demo frames (saw:$sequence)" test "$sequence" = " white rasters demo"
 
