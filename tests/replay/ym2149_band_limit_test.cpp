@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../replay_st/spectrum.h"
+#include "../replay_st/fft.h"
 #include "ym2149_test_util.h"
 
 namespace sndh {

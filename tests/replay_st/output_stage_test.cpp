@@ -18,7 +18,7 @@
 
 #include "sndh_output.h"
 #include "sndh_player.h"
-#include "spectrum.h"
+#include "fft.h"
 #include "test_tune.h"
 
 namespace sndh {

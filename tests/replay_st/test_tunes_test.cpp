@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sndh_player.h"
-#include "spectrum.h"
+#include "fft.h"
 #include "st_display.h"
 #include "test_tune.h"
 

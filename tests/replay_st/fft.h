@@ -1,4 +1,4 @@
-// Spectra for the replay's tests: an in-place radix-2 FFT.
+// An in-place radix-2 FFT for the replay's frequency-domain tests.
 #pragma once
 
 #include <cmath>
