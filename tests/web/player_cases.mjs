@@ -109,7 +109,13 @@ export async function playerCases(browser, url, work) {
         bar.value = 500;
         bar.dispatchEvent(new Event('change'));
       });
-      await waitInPage(page, () => Math.abs(playerTest.state().position - 30200) < 150, 5000, '30.2 s');
+      // The analyser holds the last 8192 frames heard: wait until all of them are
+      // from after the seek, and still before the tone steps at 31 s.
+      await waitInPage(page, () => {
+        const window = 8192 * 1000 / playerTest.analyser.context.sampleRate;
+        const p = playerTest.state().position;
+        return p >= 30000 + window + 50 && p < 30800;
+      }, 5000, 'a whole analyser window after 30 s');
       const h = await heard();
       const at = Math.round(30.5 * nativeTune.rate);
       const g = DominantFrequency(nativeTune.samples.slice(at - 4096, at + 4096), nativeTune.rate);
