@@ -126,7 +126,8 @@ export async function playerCases(browser, url, work) {
         const data = new Float32Array(playerTest.analyser.fftSize);
         const take = () => {
           playerTest.analyser.getFloatTimeDomainData(data);
-          shots.push({position: playerTest.state().position, samples: Array.from(data.subarray(data.length - 2048))});
+          const {position, latency} = playerTest.state();
+          shots.push({position, latency, samples: Array.from(data.subarray(data.length - 2048))});
           if (shots.at(-1).position < 31400) setTimeout(take, 5); else resolve(shots);
         };
         take();
@@ -137,8 +138,11 @@ export async function playerCases(browser, url, work) {
         return Math.abs(f - after) < Math.abs(f - before);
       });
       if (!stepped) throw new Error('the tone did not step at 31 s');
-      // The window's newer half holds the new tone: 1024 frames after the step.
-      const offset = stepped.position - 1024 * 1000 / h.rate - 31000;
+      // The window's newer half holds the new tone: 1024 frames after the step. The
+      // analyser hears what is rendered, the page shows what is heard: the output's
+      // latency later.
+      const offset = stepped.position + stepped.latency - 1024 * 1000 / h.rate - 31000;
+      if (process.env.SHOW_OFFSET) console.log(`offset ${offset.toFixed(1)} latency ${stepped.latency}`);
       if (Math.abs(offset) > 50) throw new Error(`the tone stepped when the page showed ${stepped.position.toFixed(0)} ms (${offset.toFixed(0)} ms off)`);
     }],
 

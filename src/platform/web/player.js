@@ -15,7 +15,8 @@
     muted: 0,       // bit n: channel n left out
     blocks: [],     // the latest rendered blocks, oldest first
     events: [],     // worker news that applies once its frame is heard
-    report: {heard: 0, time: 0},
+    report: {heard: 0},  // the output's last report: the frame it played
+    reportedAt: 0,       // performance.now() when that report came
     position: 0,    // ms into the sub-tune heard
     paused: false,
     wanted: parseHash(),  // the sub-tune and position the address asks for
@@ -24,10 +25,27 @@
   const worker = new Worker('player_worker.js');
   let ctx = null, gain = null;
 
+  // The output's latency, from a rendered frame to the ear, in frames. Firefox can
+  // deadlock a page against its audio thread when the latency is asked for while the
+  // stream starts or stops (getOutputTimestamp asks on every call), so it is read once
+  // the output has run steadily for half a second, and never while it changes state.
+  let latencyFrames = 0, latencyTimer = 0;
+  function setRunning(run) {
+    clearTimeout(latencyTimer);
+    if (run) ctx.resume(); else ctx.suspend();
+  }
+  function readLatencySoon() {
+    clearTimeout(latencyTimer);
+    if (ctx.state !== 'running') return;
+    latencyTimer = setTimeout(() => {
+      if (ctx.state === 'running') latencyFrames = (ctx.outputLatency || ctx.baseLatency || 0) * ctx.sampleRate;
+    }, 500);
+  }
+
   // The output starts with the first gesture or file: browsers hold sound back until then.
   function startOutput() {
     if (ctx) {
-      if (ctx.state === 'suspended' && !state.paused) ctx.resume();
+      if (ctx.state === 'suspended' && !state.paused) setRunning(true);
       return;
     }
     ctx = new AudioContext({sampleRate: kSampleRate});
@@ -40,7 +58,10 @@
       const channel = new MessageChannel();
       node.port.postMessage(channel.port1, [channel.port1]);
       worker.postMessage({output: channel.port2, rate: ctx.sampleRate}, [channel.port2]);
-      node.port.onmessage = (e) => { state.report = e.data; };
+      node.port.onmessage = (e) => {
+        state.report = e.data;
+        state.reportedAt = performance.now();
+      };
       node.connect(gain);
       if (test) {
         test.analyser = ctx.createAnalyser();
@@ -49,15 +70,19 @@
       }
     });
     const note = () => { byId('note').style.display = ctx.state === 'running' ? 'none' : 'block'; };
-    ctx.onstatechange = note;
+    ctx.onstatechange = () => {
+      note();
+      readLatencySoon();
+    };
     note();
   }
 
-  // The frame being heard now: the output's last report moved on by the time since.
+  // The frame being heard now: the output's last report moved on by the time since
+  // (at most the 512 frames between two reports), less the output's latency.
   function heardFrame() {
     if (!ctx || ctx.state !== 'running') return state.report.heard;
-    const now = ctx.getOutputTimestamp ? ctx.getOutputTimestamp().contextTime : ctx.currentTime;
-    return state.report.heard + Math.max(0, now - state.report.time) * ctx.sampleRate;
+    const since = Math.min(512, (performance.now() - state.reportedAt) * ctx.sampleRate / 1000);
+    return Math.max(0, state.report.heard + since - latencyFrames);
   }
 
   function showError(message) {
@@ -84,7 +109,7 @@
     if (!state.info) return;
     startOutput();
     state.paused = false;
-    if (ctx.state === 'suspended') ctx.resume();
+    if (ctx.state === 'suspended') setRunning(true);
     showError('');
     worker.postMessage({start: subtune, ms});
   }
@@ -178,7 +203,10 @@
   function draw() {
     requestAnimationFrame(draw);
     const heard = heardFrame();
-    while (state.events.length > 0 && (state.events[0].at <= heard || !ctx || ctx.state !== 'running'))
+    // Once the output has played all it was given (a tune that ended or crashed),
+    // the news at its end applies without waiting for the output's latency.
+    const due = state.report.starved ? Math.max(heard, state.report.heard) : heard;
+    while (state.events.length > 0 && (state.events[0].at <= due || !ctx || ctx.state !== 'running'))
       applyEvent(state.events.shift());
     const blocks = state.blocks;
     const i = blocks.findIndex((b) => heard >= b.at && heard < b.at + b.frames);
@@ -248,7 +276,7 @@
   function togglePause() {
     if (!ctx || !state.subtune) return;
     state.paused = !state.paused;
-    if (state.paused) ctx.suspend(); else ctx.resume();
+    setRunning(!state.paused);
   }
   function step(by) {
     if (!state.info) return;
@@ -324,7 +352,8 @@
     window.playerTest = Object.assign(test, {
       heardFrame, state: () => ({subtune: state.subtune, position: state.position,
                                  title: byId('title').textContent, error: byId('error').textContent,
-                                 length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0}),
+                                 length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0,
+                                 latency: ctx ? latencyFrames * 1000 / ctx.sampleRate : 0}),
       seek, start, toggleMute,
     });
   }

@@ -47,7 +47,7 @@ class PlayerOutput extends AudioWorkletProcessor {
     left.fill(0, i);
     right.fill(0, i);
     if (++this.quanta % 4 === 0) {
-      const report = {heard: this.heard, time: currentTime};
+      const report = {heard: this.heard, starved: this.blocks.length === 0};
       this.port.postMessage(report);
       if (this.feed) this.feed.postMessage(report);
     }
