@@ -120,43 +120,48 @@ export async function playerCases(browser, url, work) {
       const at = Math.round(30.5 * nativeTune.rate);
       const g = DominantFrequency(nativeTune.samples.slice(at - 4096, at + 4096), nativeTune.rate);
       if (!near(h.f, g)) throw new Error(`${h.f.toFixed(1)} Hz heard at 30 s, the native render has ${g.toFixed(1)} Hz`);
-      // The tone steps at 31 s: the position the page shows when the sound steps.
-      const shots = await page.evaluate(() => new Promise((resolve) => {
+      // The tone steps at 31 s: the position the page shows when the sound steps. Each
+      // shot is the analyser's last 4096 frames; the step is the first shot from which
+      // on every shot is nearer the new tone (a stutter of the output under load can
+      // make one shot read wrong).
+      const kShot = 4096;
+      const shots = await page.evaluate((n) => new Promise((resolve) => {
         const shots = [];
         const data = new Float32Array(playerTest.analyser.fftSize);
         const take = () => {
           playerTest.analyser.getFloatTimeDomainData(data);
           const {position, latency} = playerTest.state();
-          shots.push({position, latency, samples: Array.from(data.subarray(data.length - 2048))});
-          if (shots.at(-1).position < 31400) setTimeout(take, 5); else resolve(shots);
+          shots.push({position, latency, samples: Array.from(data.subarray(data.length - n))});
+          if (position < 31400) setTimeout(take, 10); else resolve(shots);
         };
         take();
-      }));
+      }), kShot);
       const before = tonePitch(1, 30000), after = tonePitch(1, 31000);
-      const stepped = shots.find((s) => {
+      const isAfter = shots.map((s) => {
         const f = DominantFrequency(Float64Array.from(s.samples), h.rate);
         return Math.abs(f - after) < Math.abs(f - before);
       });
-      if (!stepped) throw new Error('the tone did not step at 31 s');
-      // The window's newer half holds the new tone: 1024 frames after the step. The
+      const first = isAfter.lastIndexOf(false) + 1;
+      if (first >= shots.length) throw new Error('the tone did not step at 31 s');
+      const stepped = shots[first];
+      // The window's newer half holds the new tone: half a shot after the step. The
       // analyser hears what is rendered, the page shows what is heard: the output's
       // latency later.
-      const offset = stepped.position + stepped.latency - 1024 * 1000 / h.rate - 31000;
-      if (process.env.SHOW_OFFSET) console.log(`offset ${offset.toFixed(1)} latency ${stepped.latency}`);
+      const offset = stepped.position + stepped.latency - kShot / 2 * 1000 / h.rate - 31000;
       if (Math.abs(offset) > 50) throw new Error(`the tone stepped when the page showed ${stepped.position.toFixed(0)} ms (${offset.toFixed(0)} ms off)`);
     }],
 
     ['player: channel A muted (key 1) leaves the one-channel tune silent; unmuted it sounds', async () => {
-      // The output's DC filter lets the step of the channel's last level die away
-      // (a tenth of a second or so): then nothing is left.
+      // The output's coupling capacitor (0.34 Hz) lets the step of the channel's last
+      // level die away over a second or two: then nothing is left.
       await page.keyboard.press('1');
       let muted;
-      for (const end = Date.now() + 2000; Date.now() < end;) {
+      for (const end = Date.now() + 5000; Date.now() < end;) {
         await sleep(200);
         muted = await heard();
         if (muted.rms < 1e-4) break;
       }
-      if (!(muted.rms < 1e-4)) throw new Error(`RMS ${muted.rms.toFixed(5)} 2 s after muting channel A`);
+      if (!(muted.rms < 1e-4)) throw new Error(`RMS ${muted.rms.toFixed(5)} 5 s after muting channel A`);
       await page.keyboard.press('1');
       await sleep(400);
       const back = await heard();
