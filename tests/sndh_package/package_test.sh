@@ -26,7 +26,7 @@ check "the header is installed under include/sndh" test -f "$prefix/include/sndh
 check "the shared library is installed" test -f "$prefix/lib/libsndh.so"
 check "its SONAME is libsndh.so.1" \
   bash -c "objdump -p '$prefix/lib/libsndh.so' | grep -q 'SONAME *libsndh.so.1\$'"
-check "the versioned file is libsndh.so.1.0.0" test -f "$prefix/lib/libsndh.so.1.0.0"
+check "the versioned file is libsndh.so.1.1.0" test -f "$prefix/lib/libsndh.so.1.1.0"
 check "the package files are installed" test -f "$prefix/lib/cmake/Sndh/SndhConfig.cmake"
 check "the example configures with find_package(Sndh)" \
   cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
