@@ -1,7 +1,8 @@
 'use strict';
-// The SNDH player page: opens a file, shows its tags and sub-tunes, and draws what
-// is heard. The replay runs in player_worker.js and the sound in player_output.js;
-// this thread only handles the controls and the drawing.
+// The SNDH player page: opens a file, shows its tags and sub-tunes, and follows what
+// is heard. The replay runs in player_worker.js, which also draws the scopes
+// (player_scopes.js), and the sound in player_output.js; this thread only handles the
+// controls and the page's text.
 (() => {
   const kSampleRate = 48000;
   const kSeekStepMs = 5000;
@@ -178,9 +179,12 @@
   const toggles = [...byId('voices').querySelectorAll('input'), el.ste.querySelector('input')];
 
   // The worker draws the scopes on this canvas, at the size it shows (CSS pixels: the
-  // device's extra pixels would only cost more to fill).
-  const offscreen = el.scope.transferControlToOffscreen();
-  worker.postMessage({canvas: offscreen}, [offscreen]);
+  // device's extra pixels would only cost more to fill). A browser that cannot hand a
+  // canvas to a worker plays without them.
+  if (el.scope.transferControlToOffscreen) {
+    const offscreen = el.scope.transferControlToOffscreen();
+    worker.postMessage({canvas: offscreen}, [offscreen]);
+  }
   let seekWidth = 300;
   new ResizeObserver(() => {
     worker.postMessage({scopeWidth: Math.round(el.scope.clientWidth)});
@@ -208,7 +212,8 @@
     const heard = heardFrame();
     while (state.events.length > 0 && (state.events[0].at <= heard || !ctx || ctx.state !== 'running'))
       applyEvent(state.events.shift());
-    const block = state.blocks.find((b) => heard >= b.at && heard < b.at + b.frames);
+    // The latest block heard: its position moved on by the frames since.
+    const block = state.blocks.findLast((b) => b.at <= heard);
     if (block && state.subtune) {
       if (state.seekedTo === undefined || Math.abs(block.tell - state.seekedTo) < 1000) {
         state.position = block.tell + (heard - block.at) * 1000 / ctx.sampleRate;
@@ -219,10 +224,13 @@
     }
     const length = state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0;
     const time = `${formatMs(state.position)} / ${formatMs(length)}`;
+    // The seek bar moves with the time shown, or sooner when its thumb would move by a
+    // few pixels: each move is a frame to paint.
+    const seek = length ? Math.round(1000 * state.position / length) : 0;
+    if (document.activeElement !== el.seek &&
+        (time !== shownTime || Math.abs(seek - shownSeek) * seekWidth >= 8 * 1000))
+      el.seek.value = shownSeek = seek;
     if (time !== shownTime) el.time.textContent = shownTime = time;
-    // The seek bar moves when its thumb would move by a pixel.
-    const seek = length ? Math.round(Math.round(seekWidth * state.position / length) * 1000 / seekWidth) : 0;
-    if (seek !== shownSeek && document.activeElement !== el.seek) el.seek.value = shownSeek = seek;
     tellClock();
   }
   setInterval(follow, 200);
@@ -307,9 +315,12 @@
 
   if (test) {
     window.playerTest = Object.assign(test, {
-      heardFrame, state: () => follow() || ({subtune: state.subtune, position: state.position,
-                                 title: byId('title').textContent, error: byId('error').textContent,
-                                 length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0}),
+      heardFrame,
+      state: () => {
+        follow();
+        return {subtune: state.subtune, position: state.position, title: byId('title').textContent,
+                error: byId('error').textContent, length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0};
+      },
       seek, start, toggleMute,
       // The rows each scope lights, and how far the frame the worker draws from is from
       // the one at the speaker at the same moment (the audio clock's last stamp moved on

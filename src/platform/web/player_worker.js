@@ -7,7 +7,9 @@ importScripts('diskintro.js', 'player_scopes.js');
 
 const kBlockFrames = 512;
 const kLeadFrames = 4096;  // kept ahead of the output (about 85 ms at 48 kHz)
-const kBlocksPerPost = 4;  // the page hears of blocks in fours: each message is a task there
+// The page hears of blocks in sixteens (each message is a task there) and moves their
+// positions on by itself; of the first blocks after a jump at once.
+const kBlocksPerPost = 16;
 const kEnded = -9;
 
 let m = null;
@@ -21,7 +23,8 @@ let subtune = 0;
 let advance = false;  // at a sub-tune's end: on to the next (else loop it)
 let pcm = 0;     // the rendered block: stereo frames
 let voices = 0;  // the same frames' YM2149 channels, 3 floats each
-let news = [];  // blocks the page has not heard of yet
+let news = [];      // blocks the page has not heard of yet
+let jumped = false;  // the stream jumped (a start or seek) since the page last heard
 
 const ready = fetch('diskintro.wasm').then((r) => r.arrayBuffer()).then((bytes) => CreateDiskIntro({
   noInitialRun: true,
@@ -60,6 +63,7 @@ function tellBlocks() {
 // Drops what the output still holds: what plays next starts at once.
 function flush() {
   tellBlocks();
+  jumped = true;
   if (feed) feed.postMessage({flush: true, at: posted});
   heard = posted;
 }
@@ -137,7 +141,8 @@ function pump() {
     }
     if (result !== 0) fail(result);
   }
-  if (!playing) tellBlocks();
+  if (!playing || jumped) tellBlocks();
+  jumped = false;
 }
 
 onmessage = async (e) => {
