@@ -52,7 +52,7 @@ struct SndhPlayer {
   StMachine st;
   SndhInfo info;
   SndhMachine machine = SndhMachine::FromTags;  // read by SndhStart
-  uint8_t muted = 0;  // bit n: YM channel n left out, bit 3: the DMA sound; see SndhSetMuted
+  uint8_t muted = 0;        // bit n: YM channel n left out, bit 3: the DMA sound; see SndhSetMuted
   bool raw_output = false;  // the chip's mix without the machine's output circuit, likewise
   int subtune = 1;
   SndhStatus status = SndhStatus::Stopped;

@@ -30,7 +30,7 @@ struct SteSound {
   bool muted = false;          // the DMA left out of the mix (a listener's choice)
   bool dma_played = false;     // the DMA has played a sample since the reset
   bool stereo_played = false;  // and a stereo frame (the output is no longer mono)
-  std::vector<float> frames;  // interleaved DMA output, frames[0] is frame `first_frame`
+  std::vector<float> frames;   // interleaved DMA output, frames[0] is frame `first_frame`
   uint64_t first_frame = 0;
   uint32_t sample_rate = 44100;
   int tone_set[2] = {6, 6};  // bass and treble the filters were made for
