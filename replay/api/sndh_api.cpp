@@ -423,8 +423,14 @@ int SndhTuneIsPaused(const SndhTune* tune) { return tune && sndh::SessionPaused(
 
 void SndhTuneSetMuted(SndhTune* tune, unsigned channels) {
   if (!tune) return;
-  tune->muted = uint8_t(channels & 7);
+  tune->muted = uint8_t(channels & 15);
   sndh::SessionSetMutedNow(tune->session, tune->muted);
+}
+
+int SndhTuneDmaUse(const SndhTune* tune) {
+  if (!tune) return 0;
+  const sndh::DmaUse use = sndh::SessionDmaUse(tune->session);
+  return (use.played ? kSndhDmaPlayed : 0) | (use.stereo ? kSndhDmaStereo : 0);
 }
 
 void SndhTuneRequestStop(SndhTune* tune) {

@@ -258,10 +258,16 @@ void SessionSetRawOutput(ReplaySession& session, bool raw) { session.state->raw_
 void SessionSetMutedNow(ReplaySession& session, uint8_t channels) {
   ReplaySessionState& s = *session.state;
   s.muted = channels;
-  if (s.player) s.player->st.ym.muted = channels;
+  if (s.player) SndhSetMuted(*s.player, channels);
 }
 
 uint64_t SessionTuneFrames(const ReplaySession& session) { return session.state->tune_frames; }
+
+DmaUse SessionDmaUse(const ReplaySession& session) {
+  const SndhPlayer* player = session.state->player.get();
+  if (!player) return {};
+  return {player->st.ste.dma_played, player->st.ste.stereo_played};
+}
 
 void SessionSkip(ReplaySession& session, uint64_t frames) {
   ReplaySessionState& s = *session.state;

@@ -73,8 +73,8 @@ void SessionRequestStop(ReplaySession& session);
 // ST or STE whatever the tags say.
 void SessionSetMachine(ReplaySession& session, SndhMachine machine);
 
-// YM2149 channels to leave out of the sound and the levels (bit n: channel n), from the
-// next Open on.
+// YM2149 channels to leave out of the sound and the levels (bit n: channel n) and the
+// STE's DMA sound (bit 3), from the next Open on.
 void SessionSetMuted(ReplaySession& session, uint8_t channels);
 
 // The same, and for the tune playing now too, from its next render on (the render
@@ -84,6 +84,12 @@ void SessionSetMutedNow(ReplaySession& session, uint8_t channels);
 // From the next Open on: the chip's mix with only its DC part removed (true), or that
 // mix through the machine's analog output circuit (false, the default).
 void SessionSetRawOutput(ReplaySession& session, bool raw);
+
+// The STE's DMA sound since Open: whether it has played, and played stereo frames.
+struct DmaUse {
+  bool played = false, stereo = false;
+};
+DmaUse SessionDmaUse(const ReplaySession& session);
 
 // Frames the tune has made since Open: the stream frames less those held silent by a
 // pause (or after the tune stopped).

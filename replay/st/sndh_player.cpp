@@ -82,6 +82,12 @@ const char* SndhStatusText(SndhStatus status) {
   return "?";
 }
 
+void SndhSetMuted(SndhPlayer& p, uint8_t muted) {
+  p.muted = muted;
+  p.st.ym.muted = muted & 7;
+  p.st.ste.muted = (muted & 8) != 0;
+}
+
 SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtune,
                      uint32_t sample_rate) {
   p.status = SndhStatus::Stopped;
@@ -120,7 +126,7 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
                        : p.machine == SndhMachine::Ste;
   p.st.model = ste ? StModel::kSte : StModel::kStPal;
   StInit(p.st, sample_rate);
-  p.st.ym.muted = p.muted;
+  SndhSetMuted(p, p.muted);
   SndhOutputInit(
       p.output, p.st.sample_rate,
       p.raw_output ? StAudioCircuit::kNone : (ste ? StAudioCircuit::kSte : StAudioCircuit::kSt));

@@ -52,7 +52,7 @@ struct SndhPlayer {
   StMachine st;
   SndhInfo info;
   SndhMachine machine = SndhMachine::FromTags;  // read by SndhStart
-  uint8_t muted = 0;        // YM channels to leave out (bit n: channel n), read by SndhStart
+  uint8_t muted = 0;        // bit n: YM channel n left out, bit 3: the DMA sound; see SndhSetMuted
   bool raw_output = false;  // the chip's mix without the machine's output circuit, likewise
   int subtune = 1;
   SndhStatus status = SndhStatus::Stopped;
@@ -70,6 +70,10 @@ struct SndhPlayer {
 // Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
 // machine and starts INIT for `subtune` (1-based; out of range picks the tune's
 // default). Returns Playing, or the reason the tune cannot play.
+// What the listener leaves out, now and at the next start: bits 0-2 the YM channels A-C,
+// bit 3 the STE's DMA sound.
+void SndhSetMuted(SndhPlayer& player, uint8_t muted);
+
 SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
                      uint32_t sample_rate = kYmDefaultSampleRate);
 

@@ -57,6 +57,8 @@ void Use(SteSound& ste, double now) {
 
 void TakeSample(void* user, uint64_t cycle, int8_t left, int8_t right) {
   SteSound& ste = *static_cast<SteSound*>(user);
+  ste.dma_played = true;
+  if (!(ste.dma.mode & 0x80)) ste.stereo_played = true;
   SteStepsSet(ste.steps, cycle, left * (kSteDmaFullScale / 128), right * (kSteDmaFullScale / 128));
 }
 
@@ -132,7 +134,7 @@ void SteSoundMix(SteSound& ste, uint64_t first_frame, float* out, size_t count, 
   for (size_t i = 0; i < count; ++i) {
     uint64_t frame = first_frame + i;
     double dma[2] = {0, 0};
-    if (frame >= ste.first_frame && frame - ste.first_frame < have) {
+    if (!ste.muted && frame >= ste.first_frame && frame - ste.first_frame < have) {
       dma[0] = ste.frames[2 * (frame - ste.first_frame)];
       dma[1] = ste.frames[2 * (frame - ste.first_frame) + 1];
     }

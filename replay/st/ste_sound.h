@@ -27,7 +27,10 @@ struct SteSound {
   SteMicrowire microwire;
   SteSteps steps;
   bool used = false;
-  std::vector<float> frames;  // interleaved DMA output, frames[0] is frame `first_frame`
+  bool muted = false;          // the DMA left out of the mix (a listener's choice)
+  bool dma_played = false;     // the DMA has played a sample since the reset
+  bool stereo_played = false;  // and a stereo frame (the output is no longer mono)
+  std::vector<float> frames;   // interleaved DMA output, frames[0] is frame `first_frame`
   uint64_t first_frame = 0;
   uint32_t sample_rate = 44100;
   int tone_set[2] = {6, 6};  // bass and treble the filters were made for
@@ -50,7 +53,7 @@ void SteSoundFinish(SteSound& ste, uint64_t cycle);
 
 // Mixes into `out` (`channels` 1: mono, 2: interleaved stereo) the STE path for output
 // frames first_frame .. first_frame + count: the YM already in `out` at the LMC1992's
-// mix level plus the DMA, then tone and volumes. Frames before `first_frame` are
+// mix level plus the DMA (unless muted), then tone and volumes. Frames before `first_frame` are
 // dropped. Leaves `out` untouched while the STE path is unused.
 void SteSoundMix(SteSound& ste, uint64_t first_frame, float* out, size_t count, int channels);
 

@@ -26,7 +26,9 @@ check "the header is installed under include/sndh" test -f "$prefix/include/sndh
 check "the shared library is installed" test -f "$prefix/lib/libsndh.so"
 check "its SONAME is libsndh.so.1" \
   bash -c "objdump -p '$prefix/lib/libsndh.so' | grep -q 'SONAME *libsndh.so.1\$'"
-check "the versioned file is libsndh.so.1.0.0" test -f "$prefix/lib/libsndh.so.1.0.0"
+# The version the installed header publishes, as MAJOR.MINOR.PATCH.
+version=$(sed -n 's/^#define SNDH_VERSION_[A-Z]* \([0-9]*\)$/\1/p' "$prefix/include/sndh/sndh.h" | paste -sd.)
+check "the versioned file is libsndh.so.$version" test -f "$prefix/lib/libsndh.so.$version"
 check "the package files are installed" test -f "$prefix/lib/cmake/Sndh/SndhConfig.cmake"
 check "the example configures with find_package(Sndh)" \
   cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -48,8 +50,8 @@ check "a file that is not a tune is refused with the reason" \
     grep -q 'not an SNDH file'"
 # pkg-config: the same example built by hand from what sndh.pc says.
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-check "pkg-config --modversion sndh prints 1.0.0" \
-  test "$(pkg-config --modversion sndh)" = 1.0.0
+check "pkg-config --modversion sndh prints $version" \
+  test "$(pkg-config --modversion sndh)" = "$version"
 check "the example builds with pkg-config --cflags --libs sndh" \
   bash -c "cc -std=c99 -Wall -Werror $flags '$example/sndh_to_wav.c' -o '$work/by_pc' \
     \$(pkg-config --cflags --libs sndh) -Wl,-rpath,\$(pkg-config --variable=libdir sndh)"

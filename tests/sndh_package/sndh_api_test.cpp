@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -261,6 +262,39 @@ TEST(SndhApi, MuteTakesEffectAtOnce) {
   SndhTuneSetMuted(o.t.tune, 0);
   Stereo(o.t.tune, 4410);
   EXPECT_EQ(SndhTuneLevel(o.t.tune, 0, SndhTuneFramesRendered(o.t.tune) - 1), 15);
+}
+
+// The STE's DMA sound: which tunes play it and which in stereo. Its mute (bit 3) is
+// its own: the microwire tune (a YM tone and a DMA square) keeps sounding with either
+// part muted and falls silent with both, while the use still reads.
+TEST(SndhApi, DmaUseAndItsMute) {
+  struct Case {
+    const char* tune;
+    int subtune, use;
+  };
+  for (const Case& c : {Case{"tone", 1, 0}, Case{"dma", 4, kSndhDmaPlayed},
+                        Case{"dma", 8, kSndhDmaPlayed | kSndhDmaStereo}}) {
+    SCOPED_TRACE(std::string(c.tune) + " " + std::to_string(c.subtune));
+    Opened o(c.tune, 44100, c.subtune);
+    Stereo(o.t.tune, 4410);
+    EXPECT_EQ(SndhTuneDmaUse(o.t.tune), c.use);
+  }
+  EXPECT_EQ(SndhTuneDmaUse(nullptr), 0);
+
+  const auto peak = [](SndhTune* tune) {
+    Stereo(tune, 22050);  // the DC filter settles
+    float p = 0;
+    for (float f : Stereo(tune, 4410)) p = std::max(p, std::fabs(f));
+    return p;
+  };
+  Opened o("microwire", 44100, 1);
+  for (unsigned muted : {0u, 7u, kSndhMuteDma}) {
+    SndhTuneSetMuted(o.t.tune, muted);
+    EXPECT_GT(peak(o.t.tune), 0.05f) << "muted " << muted;
+  }
+  SndhTuneSetMuted(o.t.tune, 7 | kSndhMuteDma);
+  EXPECT_LT(peak(o.t.tune), 0.01f);
+  EXPECT_EQ(SndhTuneDmaUse(o.t.tune), kSndhDmaPlayed);
 }
 
 // Raw output takes effect at the next start: the chip's mix with only its DC part

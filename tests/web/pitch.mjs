@@ -58,3 +58,16 @@ export function ReadWavMono(file) {
   for (let i = 0; i < count; ++i) samples[i] = bytes.readInt16LE(at + 8 + 2 * i) / 32768;
   return {rate, samples};
 }
+
+// The amplitude of the sinusoid at `hz` in `samples` (a Hann-windowed single DFT bin).
+export function AmplitudeAt(samples, rate, hz) {
+  const n = samples.length;
+  let re = 0, im = 0, weights = 0;
+  for (let i = 0; i < n; ++i) {
+    const w = 0.5 - 0.5 * Math.cos(2 * Math.PI * i / n), phase = 2 * Math.PI * hz * i / rate;
+    weights += w;
+    re += w * samples[i] * Math.cos(phase);
+    im -= w * samples[i] * Math.sin(phase);
+  }
+  return 2 * Math.hypot(re, im) / weights;
+}

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {openPage, repoRoot, sleep, toolsDir, waitInPage} from './browser_lib.mjs';
-import {DominantFrequency, ReadWavMono} from './pitch.mjs';
+import {AmplitudeAt, DominantFrequency, ReadWavMono} from './pitch.mjs';
 
 const kFixtures = path.join(repoRoot, 'tests/web/fixtures');
 const kYmHz = 2000000;  // the ST's YM2149 clock: a tone of period P sounds at kYmHz / 16 / P
@@ -24,7 +24,7 @@ function assemble(name, work) {
 }
 
 export async function playerCases(browser, url, work) {
-  const tunes = Object.fromEntries(['player', 'crash', 'hang'].map((n) => [n, assemble(n, work)]));
+  const tunes = Object.fromEntries(['player', 'crash', 'hang', 'ste_dma'].map((n) => [n, assemble(n, work)]));
   const junk = path.join(work, 'junk.sndh');
   fs.writeFileSync(junk, 'This is not a tune at all, only some text.\n'.repeat(4));
   const badIce = path.join(work, 'bad_ice.sndh');
@@ -45,7 +45,8 @@ export async function playerCases(browser, url, work) {
               rate: playerTest.analyser.context.sampleRate, position: playerTest.state().position};
     }, size);
     const rms = Math.sqrt(samples.reduce((s, v) => s + v * v, 0) / samples.length);
-    return {f: DominantFrequency(Float64Array.from(samples), rate), rms, position, rate};
+    return {f: DominantFrequency(Float64Array.from(samples), rate), rms, position, rate,
+            at: (hz) => AmplitudeAt(samples, rate, hz)};
   };
   const near = (f, g) => Math.abs(f - g) <= Math.max(0.01 * g, 2);
   // Waits for sound, then for the pitch the tune has where the page says it is.
@@ -77,15 +78,15 @@ export async function playerCases(browser, url, work) {
                         subtunes: ['1. Rising 1:00', '2. Lower 1:30', '3. Short 0:20']};
       if (JSON.stringify(shown) !== JSON.stringify(expected)) throw new Error(`shown ${JSON.stringify(shown)}`);
       // Each channel's scope draws that channel alone: A's square wave spans rows,
-      // B and C stay on one line.
-      const rows = await page.evaluate(() => [0, 1, 2].map((c) => {
-        const canvas = document.querySelector(`#voice${c} canvas`);
-        const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const lit = new Set();
-        for (let i = 0; i < d.length; i += 4) if (d[i + 1] > 64) lit.add(Math.floor(i / 4 / canvas.width));
-        return lit.size;
-      }));
+      // B and C stay on one line. The worker that draws them draws the frame at the
+      // speaker, within an animation frame (the median of a few looks: the audio
+      // clock the page reads moves in steps of its device's buffer).
+      const looks = [];
+      for (let i = 0; i < 7; ++i) looks.push(await page.evaluate(() => playerTest.scopes()));
+      const {rows} = looks[0];
       if (!(rows[0] > 40 && rows[1] <= 3 && rows[2] <= 3)) throw new Error(`scope rows lit: ${rows.join(', ')}`);
+      const off = looks.map((l) => l.offMs).sort((a, b) => a - b)[3];
+      if (!(Math.abs(off) < 1000 / 60)) throw new Error(`the scopes draw ${off.toFixed(1)} ms off the sound`);
     }],
 
     ['player: another sub-tune changes the title, the length and the pitch', async () => {
@@ -166,6 +167,45 @@ export async function playerCases(browser, url, work) {
       await sleep(400);
       const back = await heard();
       if (!(back.rms > 0.01)) throw new Error(`RMS ${back.rms.toFixed(4)} after unmuting`);
+    }],
+
+    ['player: the STE tune shows its DMA sound and stereo; key 4 mutes the DMA alone', async () => {
+      // tests/web/fixtures/ste_dma.s: channel A at 500 Hz (the STE's YM clock makes it
+      // 500.7), the DMA at 50066 / 16 Hz; sub-tune 1 stereo, 2 mono.
+      const ym = 2002653 / 16 / 250, dma = 50066 / 16;
+      const shown = () => page.evaluate(() => playerTest.dma());
+      // The sound some time after a change: the output's lead and the analyser's window.
+      const settled = async (ok) => {
+        let h;
+        for (const end = Date.now() + 3000; Date.now() < end;) {
+          await sleep(200);
+          h = await heard();
+          if (ok(h)) break;
+        }
+        return h;
+      };
+      await load(tunes.ste_dma);
+      await waitInPage(page, () => playerTest.state().subtune === 1 && playerTest.dma().shown, 10000, 'the DMA sound');
+      if (!(await shown()).stereo) throw new Error('sub-tune 1 plays stereo frames: no stereo shown');
+      let h = await settled((s) => s.at(dma) > 0.05 && s.at(ym) > 0.02);
+      if (!(h.at(dma) > 0.05 && h.at(ym) > 0.02))
+        throw new Error(`before the mute: DMA ${h.at(dma).toFixed(4)}, YM ${h.at(ym).toFixed(4)}`);
+      await page.keyboard.press('4');
+      h = await settled((s) => s.at(dma) < 1e-3);
+      if (!(h.at(dma) < 1e-3 && h.at(ym) > 0.02))
+        throw new Error(`DMA muted: DMA ${h.at(dma).toFixed(4)}, YM ${h.at(ym).toFixed(4)}`);
+      await page.keyboard.press('4');
+      h = await settled((s) => s.at(dma) > 0.05);
+      if (!(h.at(dma) > 0.05)) throw new Error(`DMA unmuted: DMA ${h.at(dma).toFixed(4)}`);
+      await page.keyboard.press('n');
+      await waitInPage(page, () => playerTest.state().subtune === 2, 10000, 'sub-tune 2');
+      await sleep(400);
+      const mono = await shown();
+      if (!mono.shown || mono.stereo) throw new Error(`sub-tune 2 (mono DMA) shows ${JSON.stringify(mono)}`);
+      await load(tunes.player);
+      await expectTone(1);
+      const ymOnly = await shown();
+      if (ymOnly.shown || ymOnly.stereo) throw new Error(`the YM tune shows ${JSON.stringify(ymOnly)}`);
     }],
 
     ['player: junk, bad packing, a crash and a hung INIT each say so, then a good tune plays', async () => {

@@ -40,7 +40,7 @@ extern "C" {
 /* The library's own version (apart from any program that ships it). The shared
  * library's SONAME carries the major number: libsndh.so.1. */
 #define SNDH_VERSION_MAJOR 1
-#define SNDH_VERSION_MINOR 0
+#define SNDH_VERSION_MINOR 1
 #define SNDH_VERSION_PATCH 0
 #define SNDH_VERSION \
   ((SNDH_VERSION_MAJOR << 16) | (SNDH_VERSION_MINOR << 8) | SNDH_VERSION_PATCH)
@@ -183,9 +183,20 @@ SNDH_API void SndhTuneSetVolume(SndhTune* tune, int percent);         /* 0 .. 10
 SNDH_API void SndhTuneFadeOut(SndhTune* tune, uint32_t milliseconds); /* to silence, now */
 SNDH_API void SndhTuneSetPaused(SndhTune* tune, int paused);          /* 1 holds, 0 plays on */
 SNDH_API int SndhTuneIsPaused(const SndhTune* tune);
-/* YM2149 channels left out of the sound and the levels: bit n for channel n (A, B, C).
- * Takes effect at the next render. */
+/* What is left out of the sound: bit n the YM2149's channel n (A, B, C; left out of the
+ * levels too), bit 3 (kSndhMuteDma) the STE's DMA sound. Takes effect at the next render. */
+#define kSndhMuteDma 8u
 SNDH_API void SndhTuneSetMuted(SndhTune* tune, unsigned channels);
+
+/* The STE's DMA sound in the sub-tune playing, so far: kSndhDmaPlayed once it has played
+ * a sample, kSndhDmaStereo once it has played a stereo frame (the tune's sound is then
+ * stereo). 0 for a tune that leaves it alone or plays on an ST. Muting does not change
+ * it. Call it on the rendering thread. */
+typedef enum SndhDmaUse {
+  kSndhDmaPlayed = 1,
+  kSndhDmaStereo = 2,
+} SndhDmaUse;
+SNDH_API int SndhTuneDmaUse(const SndhTune* tune);
 
 /* From any thread: a render in progress (or the next one) gives up at once and
  * returns silence and kSndhStopped, even inside a tune stuck in a loop. A start plays

@@ -1,10 +1,10 @@
 'use strict';
-// The SNDH player page: opens a file, shows its tags and sub-tunes, and draws what
-// is heard. The replay runs in player_worker.js and the sound in player_output.js;
-// this thread only handles the controls and the drawing.
+// The SNDH player page: opens a file, shows its tags and sub-tunes, and follows what
+// is heard. The replay runs in player_worker.js, which also draws the scopes
+// (player_scopes.js), and the sound in player_output.js; this thread only handles the
+// controls and the page's text.
 (() => {
   const kSampleRate = 48000;
-  const kScopeFrames = 1024;
   const kSeekStepMs = 5000;
   const byId = (id) => document.getElementById(id);
   const test = new URLSearchParams(location.search).has('test') ? {analyser: null} : null;
@@ -12,11 +12,10 @@
   const state = {
     info: null,     // the open tune's tags and sub-tunes
     subtune: 0,     // the sub-tune heard
-    muted: 0,       // bit n: channel n left out
-    blocks: [],     // the latest rendered blocks, oldest first
+    muted: 0,       // bit n: channel n left out, bit 3: the DMA sound
+    blocks: [],     // the latest rendered blocks (position, DMA sound), oldest first
     events: [],     // worker news that applies once its frame is heard
-    report: {heard: 0},  // the output's last report: the frame it played
-    reportedAt: 0,       // performance.now() when that report came
+    report: {heard: 0, time: 0, dry: true},  // the output's last report
     position: 0,    // ms into the sub-tune heard
     paused: false,
     wanted: parseHash(),  // the sub-tune and position the address asks for
@@ -25,11 +24,11 @@
   const worker = new Worker('player_worker.js');
   let ctx = null, gain = null;
 
-  // The output's latency, from a rendered frame to the ear, in frames. Firefox can
-  // deadlock a page against its audio thread when the latency is asked for while the
-  // stream starts or stops (getOutputTimestamp asks on every call), so it is read once
-  // the output has run steadily for half a second, and never while it changes state.
-  let latencyFrames = 0, latencyTimer = 0;
+  // The device's latency: how far the speaker is behind the frames the output takes, in
+  // s. Firefox can deadlock a page against its audio thread when the latency is asked
+  // for while the stream starts or stops (getOutputTimestamp asks on every call), so it
+  // is read once the output has run steadily for half a second, never while it changes.
+  let latency = 0, latencyTimer = 0;
   function setRunning(run) {
     clearTimeout(latencyTimer);
     if (run) ctx.resume(); else ctx.suspend();
@@ -38,7 +37,9 @@
     clearTimeout(latencyTimer);
     if (ctx.state !== 'running') return;
     latencyTimer = setTimeout(() => {
-      if (ctx.state === 'running') latencyFrames = (ctx.outputLatency || ctx.baseLatency || 0) * ctx.sampleRate;
+      if (ctx.state !== 'running') return;
+      latency = ctx.outputLatency || ctx.baseLatency || 0;
+      tellClock();
     }, 500);
   }
 
@@ -58,10 +59,7 @@
       const channel = new MessageChannel();
       node.port.postMessage(channel.port1, [channel.port1]);
       worker.postMessage({output: channel.port2, rate: ctx.sampleRate}, [channel.port2]);
-      node.port.onmessage = (e) => {
-        state.report = e.data;
-        state.reportedAt = performance.now();
-      };
+      node.port.onmessage = (e) => { state.report = e.data; };
       node.connect(gain);
       if (test) {
         test.analyser = ctx.createAnalyser();
@@ -69,20 +67,21 @@
         gain.connect(test.analyser);
       }
     });
-    const note = () => { byId('note').style.display = ctx.state === 'running' ? 'none' : 'block'; };
-    ctx.onstatechange = () => {
-      note();
+    const note = () => {
+      byId('note').style.display = ctx.state === 'running' ? 'none' : 'block';
       readLatencySoon();
+      tellClock();
     };
+    ctx.onstatechange = note;
     note();
   }
 
-  // The frame being heard now: the output's last report moved on by the time since
-  // (at most the 512 frames between two reports), less the output's latency.
+  // The frame being heard now: the output's last report moved on by the audio clock
+  // since, less the device's latency (unless the output had run dry then).
+  const heardAt = (audioTime) => state.report.heard + (audioTime - latency - state.report.time) * ctx.sampleRate;
   function heardFrame() {
-    if (!ctx || ctx.state !== 'running') return state.report.heard;
-    const since = Math.min(512, (performance.now() - state.reportedAt) * ctx.sampleRate / 1000);
-    return Math.max(0, state.report.heard + since - latencyFrames);
+    if (!ctx || ctx.state !== 'running' || state.report.dry) return state.report.heard;
+    return Math.max(0, heardAt(ctx.currentTime));
   }
 
   function showError(message) {
@@ -166,9 +165,11 @@
 
   worker.onmessage = (e) => {
     const d = e.data;
-    if (d.block) {
-      state.blocks.push(d.block);
-      if (state.blocks.length > 32) state.blocks.shift();
+    if (d.blocks) {
+      state.blocks.push(...d.blocks);
+      state.blocks.splice(0, state.blocks.length - 32);
+    } else if (d.litRows) {
+      test.litRows(d);
     } else if (d.info) {
       showInfo(d.info);
     } else if (d.error && d.at === undefined) {
@@ -194,83 +195,64 @@
   }
   setInterval(keepHash, 1000);
 
-  // Each animation frame shows the blocks' contents at the frame being heard.
-  const voices = [0, 1, 2].map((c) => {
-    const box = byId(`voice${c}`);
-    return {box, canvas: box.querySelector('canvas'), bar: box.querySelector('.level div'),
-            toggle: box.querySelector('input')};
-  });
-  function draw() {
-    requestAnimationFrame(draw);
+  const el = Object.fromEntries(['time', 'seek', 'scope', 'ste', 'stereo'].map((id) => [id, byId(id)]));
+  const toggles = [...byId('voices').querySelectorAll('input'), el.ste.querySelector('input')];
+
+  // The worker draws the scopes on this canvas, at the size it shows (CSS pixels: the
+  // device's extra pixels would only cost more to fill). A browser that cannot hand a
+  // canvas to a worker plays without them.
+  if (el.scope.transferControlToOffscreen) {
+    const offscreen = el.scope.transferControlToOffscreen();
+    worker.postMessage({canvas: offscreen}, [offscreen]);
+  }
+  let seekWidth = 300;
+  new ResizeObserver(() => {
+    worker.postMessage({scopeWidth: Math.round(el.scope.clientWidth)});
+    seekWidth = Math.max(1, el.seek.clientWidth);
+  }).observe(el.scope);
+
+  // The worker moves the output's reports on by its own clock; it needs to know whether
+  // the sound runs, and how far the speaker is behind the frames the output takes (the
+  // device's latency), which only this thread can read.
+  let toldClock = {running: false, lag: 0};
+  function tellClock() {
+    if (!ctx) return;
+    const running = ctx.state === 'running';
+    if (running === toldClock.running && latency === toldClock.lag) return;
+    toldClock = {running, lag: latency};
+    worker.postMessage({clock: toldClock});
+  }
+
+  // The page follows what is heard a few times a second, and changes only what has
+  // changed: each change costs a style, layout or paint pass on this thread, and so
+  // would an animation frame.
+  let shownTime = '', shownSeek = -1;
+  function follow() {
     const heard = heardFrame();
-    // Once the output has played all it was given (a tune that ended or crashed),
-    // the news at its end applies without waiting for the output's latency.
-    const due = state.report.starved ? Math.max(heard, state.report.heard) : heard;
-    while (state.events.length > 0 && (state.events[0].at <= due || !ctx || ctx.state !== 'running'))
+    while (state.events.length > 0 && (state.events[0].at <= heard || !ctx || ctx.state !== 'running'))
       applyEvent(state.events.shift());
-    const blocks = state.blocks;
-    const i = blocks.findIndex((b) => heard >= b.at && heard < b.at + b.frames);
-    const block = blocks[i];
+    // The latest block heard: its position moved on by the frames since.
+    const block = state.blocks.findLast((b) => b.at <= heard);
     if (block && state.subtune) {
       if (state.seekedTo === undefined || Math.abs(block.tell - state.seekedTo) < 1000) {
         state.position = block.tell + (heard - block.at) * 1000 / ctx.sampleRate;
         state.seekedTo = undefined;
       }
+      if (el.ste.hidden !== !(block.dma & 1)) el.ste.hidden = !(block.dma & 1);
+      if (el.stereo.hidden !== !(block.dma & 2)) el.stereo.hidden = !(block.dma & 2);
     }
     const length = state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0;
-    // The page only changes what has changed: each change costs a style, layout and
-    // paint pass on this thread.
-    setIfChanged(byId('time'), 'textContent', `${formatMs(state.position)} / ${formatMs(length)}`);
-    if (document.activeElement !== byId('seek'))
-      setIfChanged(byId('seek'), 'value', String(length ? Math.round(1000 * state.position / length) : 0));
-    voices.forEach((v, c) => {
-      setIfChanged(v.box, 'className', (state.muted >> c & 1) ? 'voice muted' : 'voice');
-      setIfChanged(v.bar.style, 'transform', `scaleX(${block && state.subtune ? block.levels[c] / 15 : 0})`);
-      drawScope(v.canvas, block && state.subtune ? Scope(blocks, i, heard, c) : null);
-    });
+    const time = `${formatMs(state.position)} / ${formatMs(length)}`;
+    // The seek bar moves with the time shown, or sooner when its thumb would move by a
+    // few pixels: each move is a frame to paint.
+    const seek = length ? Math.round(1000 * state.position / length) : 0;
+    if (document.activeElement !== el.seek &&
+        (time !== shownTime || Math.abs(seek - shownSeek) * seekWidth >= 8 * 1000))
+      el.seek.value = shownSeek = seek;
+    if (time !== shownTime) el.time.textContent = shownTime = time;
+    tellClock();
   }
-
-  function setIfChanged(target, property, value) {
-    if (target[property] !== value) target[property] = value;
-  }
-
-  // kScopeFrames samples of one channel ending at the frame heard.
-  function Scope(blocks, index, heard, channel) {
-    const out = new Float32Array(kScopeFrames);
-    let end = Math.floor(heard), n = kScopeFrames;
-    for (let i = index; i >= 0 && n > 0; --i) {
-      const b = blocks[i];
-      if (b.at + b.frames < end) break;
-      const from = Math.max(b.at, end - n);
-      out.set(b.scopes[channel].subarray(from - b.at, end - b.at), n - (end - from));
-      n -= end - from;
-      end = from;
-    }
-    return out;
-  }
-
-  function drawScope(canvas, samples) {
-    // A channel that holds one level (or none) draws the same picture as before.
-    const still = !samples || samples.every((v) => v === samples[0]);
-    const key = still ? (samples ? samples[0] : -1) : NaN;
-    if (canvas.drawn === key) return;
-    canvas.drawn = key;
-    const c = canvas.getContext('2d');
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, canvas.width, canvas.height);
-    if (!samples) return;
-    // The channel's DAC output, 0 at the bottom and full scale at the top.
-    c.strokeStyle = '#70d070';
-    c.beginPath();
-    const h = canvas.height, w = canvas.width;
-    for (let x = 0; x < w; ++x) {
-      const v = samples[Math.floor(x * samples.length / w)];
-      const y = h - 4 - v * (h - 8);
-      if (x === 0) c.moveTo(x, y); else c.lineTo(x, y);
-    }
-    c.stroke();
-  }
-  requestAnimationFrame(draw);
+  setInterval(follow, 200);
 
   // Controls and keys.
   function togglePause() {
@@ -285,7 +267,7 @@
   }
   function toggleMute(c) {
     state.muted ^= 1 << c;
-    voices[c].toggle.checked = !(state.muted >> c & 1);
+    toggles[c].checked = !(state.muted >> c & 1);
     worker.postMessage({muted: state.muted});
   }
   function setVolume(percent) {
@@ -301,7 +283,7 @@
     if (state.subtune) seek(Number(byId('seek').value) / 1000 * state.info.subtunes[state.subtune - 1].ms);
     byId('seek').blur();
   };
-  voices.forEach((v, c) => { v.toggle.onchange = () => toggleMute(c); });
+  toggles.forEach((t, c) => { t.onchange = () => toggleMute(c); });
   addEventListener('keydown', (e) => {
     startOutput();
     if (e.target.tagName === 'INPUT' && e.target.type === 'file') return;
@@ -311,10 +293,12 @@
       ArrowUp: () => setVolume(Number(byId('volume').value) + 10),
       ArrowDown: () => setVolume(Number(byId('volume').value) - 10),
       1: () => toggleMute(0), 2: () => toggleMute(1), 3: () => toggleMute(2),
+      4: () => { if (!el.ste.hidden) toggleMute(3); },
     };
     const action = actions[e.key];
     if (!action) return;
     e.preventDefault();
+    follow();  // the position heard now
     action();
   });
   addEventListener('pointerdown', startOutput);
@@ -350,11 +334,25 @@
 
   if (test) {
     window.playerTest = Object.assign(test, {
-      heardFrame, state: () => ({subtune: state.subtune, position: state.position,
-                                 title: byId('title').textContent, error: byId('error').textContent,
-                                 length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0,
-                                 latency: ctx ? latencyFrames * 1000 / ctx.sampleRate : 0}),
+      heardFrame,
+      state: () => {
+        follow();
+        return {subtune: state.subtune, position: state.position, title: byId('title').textContent,
+                error: byId('error').textContent, length: state.subtune ? state.info.subtunes[state.subtune - 1].ms : 0,
+                latency: latency * 1000};
+      },
       seek, start, toggleMute,
+      // The rows each scope lights, and how far the frame the worker draws from (moved on
+      // by the worker's wall clock) is from the one at the speaker at the same moment by
+      // the audio clock, in ms.
+      scopes: () => new Promise((resolve) => {
+        test.litRows = (d) => {
+          const audioTime = ctx.currentTime - (performance.timeOrigin + performance.now() - d.wall) / 1000;
+          resolve({rows: d.litRows, offMs: (d.heard - heardAt(audioTime)) / ctx.sampleRate * 1000});
+        };
+        worker.postMessage({litRows: true});
+      }),
+      dma: () => ({shown: !el.ste.hidden, stereo: !el.stereo.hidden}),
     });
   }
 })();

@@ -1,7 +1,10 @@
 'use strict';
 // The player's sound output (an AudioWorklet): plays the blocks the player's worker
 // renders, each stamped with its first frame, and reports the frame it plays to the
-// worker (which keeps ahead of it) and to the page (which draws what is heard).
+// worker (which keeps ahead of it) and to the page (which draws what is heard). The page
+// moves the last report on by the audio clock, so it hears only when the stream jumps
+// (a flush), stalls or plays on again, and now and then: each message is a task on the
+// page's thread.
 class PlayerOutput extends AudioWorkletProcessor {
   constructor() {
     super();
@@ -10,6 +13,8 @@ class PlayerOutput extends AudioWorkletProcessor {
     this.heard = 0;
     this.quanta = 0;
     this.feed = null;
+    this.jumped = false;  // a flush since the page's last report
+    this.dry = true;      // the last quantum ran out of frames
     this.port.onmessage = (e) => {
       this.feed = e.data;
       this.feed.onmessage = (m) => this.take(m.data);
@@ -21,6 +26,7 @@ class PlayerOutput extends AudioWorkletProcessor {
       this.blocks.length = 0;
       this.offset = 0;
       this.heard = message.at;
+      this.jumped = true;
     } else {
       this.blocks.push(message);
     }
@@ -46,11 +52,15 @@ class PlayerOutput extends AudioWorkletProcessor {
     }
     left.fill(0, i);
     right.fill(0, i);
-    if (++this.quanta % 4 === 0) {
-      const report = {heard: this.heard, starved: this.blocks.length === 0};
+    const dry = i < left.length;
+    ++this.quanta;
+    const report = {heard: this.heard, time: currentTime, dry};
+    if (this.quanta % 4 === 0 && this.feed) this.feed.postMessage(report);
+    if (this.jumped || dry !== this.dry || this.quanta % 64 === 0) {
       this.port.postMessage(report);
-      if (this.feed) this.feed.postMessage(report);
+      this.jumped = false;
     }
+    this.dry = dry;
     return true;
   }
 }

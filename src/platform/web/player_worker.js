@@ -1,11 +1,15 @@
 'use strict';
 // The player's replay thread: the replay library's C interface (in diskintro.wasm,
 // without running the intro) renders the tune in blocks a little ahead of the sound
-// output, and tells the page what each block holds (position, levels, scopes).
-importScripts('diskintro.js');
+// output, tells the page what each block holds (position, the STE's DMA sound) and
+// draws each YM channel's scope and level on the page's canvas (player_scopes.js).
+importScripts('diskintro.js', 'player_scopes.js');
 
 const kBlockFrames = 512;
 const kLeadFrames = 4096;  // kept ahead of the output (about 85 ms at 48 kHz)
+// The page hears of blocks in sixteens (each message is a task there) and moves their
+// positions on by itself; of the first blocks after a jump at once.
+const kBlocksPerPost = 16;
 const kEnded = -9;
 
 let m = null;
@@ -19,6 +23,8 @@ let subtune = 0;
 let advance = false;  // at a sub-tune's end: on to the next (else loop it)
 let pcm = 0;     // the rendered block: stereo frames
 let voices = 0;  // the same frames' YM2149 channels, 3 floats each
+let news = [];      // blocks the page has not heard of yet
+let jumped = false;  // the stream jumped (a start or seek) since the page last heard
 
 const ready = fetch('diskintro.wasm').then((r) => r.arrayBuffer()).then((bytes) => CreateDiskIntro({
   noInitialRun: true,
@@ -48,8 +54,16 @@ function close() {
   flush();
 }
 
+function tellBlocks() {
+  if (news.length === 0) return;
+  postMessage({blocks: news});
+  news = [];
+}
+
 // Drops what the output still holds: what plays next starts at once.
 function flush() {
+  tellBlocks();
+  jumped = true;
   if (feed) feed.postMessage({flush: true, at: posted});
   heard = posted;
 }
@@ -107,14 +121,11 @@ function pump() {
     const result = m._SndhTuneRenderVoices(tune, pcm, voices, kBlockFrames);
     const samples = m.HEAPF32.slice(pcm >> 2, (pcm >> 2) + 2 * kBlockFrames);
     const channels = m.HEAPF32.subarray(voices >> 2, (voices >> 2) + 3 * kBlockFrames);
-    const scopes = [0, 1, 2].map((c) => {
-      const scope = new Float32Array(kBlockFrames);
-      for (let i = 0; i < kBlockFrames; ++i) scope[i] = channels[3 * i + c];
-      return scope;
-    });
     const rendered = m._SndhTuneFramesRendered(tune) >>> 0;
     const levels = [0, 1, 2].map((c) => m._SndhTuneLevel(tune, c, rendered - 1, 0));
-    postMessage({block: {at: posted, frames: kBlockFrames, tell, levels, scopes}});
+    scopesKeep(posted, kBlockFrames, channels, levels);
+    news.push({at: posted, frames: kBlockFrames, tell, dma: m._SndhTuneDmaUse(tune)});
+    if (news.length >= kBlocksPerPost) tellBlocks();
     feed.postMessage({at: posted, frames: kBlockFrames, samples}, [samples.buffer]);
     posted += kBlockFrames;
     if (result === kEnded) {
@@ -123,22 +134,26 @@ function pump() {
       else if (subtune < count) start(subtune + 1, 0);
       else {
         playing = false;
+        tellBlocks();
         postMessage({finished: true, at: posted});
       }
       return;
     }
     if (result !== 0) fail(result);
   }
+  if (!playing || jumped) tellBlocks();
+  jumped = false;
 }
 
 onmessage = async (e) => {
   const d = e.data;
   await ready;
   if (d.output) {
-    rate = d.rate;
+    rate = scopeView.rate = d.rate;
     feed = d.output;
     feed.onmessage = (r) => {
       heard = r.data.heard;
+      scopesReport(r.data);
       pump();
     };
   } else if (d.open) {
@@ -155,7 +170,16 @@ onmessage = async (e) => {
       pump();
     }
   } else if (d.muted !== undefined) {
+    scopeView.muted = d.muted;
     if (tune) m._SndhTuneSetMuted(tune, d.muted);
+  } else if (d.canvas) {
+    scopesAttach(d.canvas);
+  } else if (d.scopeWidth) {
+    scopesResize(d.scopeWidth);
+  } else if (d.clock) {
+    scopeView.clock = d.clock;
+  } else if (d.litRows) {
+    postMessage({litRows: scopesLitRows(), heard: scopesHeard(), wall: performance.timeOrigin + performance.now()});
   } else if (d.advance !== undefined) {
     advance = d.advance;
   }
