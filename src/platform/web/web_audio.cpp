@@ -7,7 +7,6 @@
 
 #include "platform/sound.h"
 #include "platform/web/web_page.h"
-#include "platform/web/web_screen.h"
 #include "platform/web/web_sounds.h"
 
 namespace {
@@ -27,12 +26,7 @@ double MusicFramesHeard() {
 
 void SetMusicRenderer(MusicRenderer renderer) {
   g_music = renderer;
-  if (renderer == nullptr) {
-    StopFrameCount();
-    return;
-  }
-  g_musicStartFrame = g_framesRendered;
-  RestartFrameCount();
+  if (renderer != nullptr) g_musicStartFrame = g_framesRendered;
 }
 
 std::uint64_t MusicFramesQueued() {
