@@ -121,9 +121,7 @@ void SetMusicRenderer(MusicRenderer renderer) {
   CloseDeviceWhenUnused();
 }
 
-std::uint64_t MusicFramesQueued() {
-  return static_cast<std::uint64_t>(g_sound.musicQueued.load());
-}
+std::uint64_t MusicFramesQueued() { return static_cast<std::uint64_t>(g_sound.musicQueued.load()); }
 
 void ReleaseSoundSystem() {
   if (g_sound.device) SDL_CloseAudioDevice(g_sound.device);

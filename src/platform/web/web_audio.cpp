@@ -2,7 +2,6 @@
 // drive sounds mixed in, in blocks the page pulls while the program waits.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/sound.h"
