@@ -50,6 +50,8 @@ struct SndhTune {
   std::atomic<uint64_t> stream_base{0};
   std::atomic<bool> stop_requested{false};  // set by any thread, cleared by a start
   std::string status_text;
+  SndhCallHook call_hook = nullptr;  // the caller's, told through CallReturned
+  void* call_user = nullptr;
   std::vector<float> scratch;  // stereo float frames for the other sample formats
 };
 
@@ -143,6 +145,15 @@ SndhResult RenderStereo(SndhTune& t, float* out, size_t frames, float* voices) {
 
 int16_t ToInt16(float sample) {
   return int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
+// The library's call hook, handed on to the caller's in the C API's terms.
+static_assert(int(sndh::SndhEntry::Init) == kSndhEntryInit &&
+              int(sndh::SndhEntry::Exit) == kSndhEntryExit &&
+              int(sndh::SndhEntry::Play) == kSndhEntryPlay);
+void CallReturned(void* user, sndh::SndhEntry entry, uint64_t cycle, uint64_t cycles) {
+  const SndhTune& t = *static_cast<const SndhTune*>(user);
+  if (t.call_hook) t.call_hook(t.call_user, static_cast<SndhEntry>(entry), cycle, cycles);
 }
 
 // Starts the sub-tune afresh with the tune's settings, keeping pause and the hook.
@@ -446,6 +457,17 @@ void SndhTuneSetRegisterHook(SndhTune* tune, SndhRegisterHook hook, void* user) 
     } catch (...) {
       // No room for the machine: the hook waits for the start, which reports it.
     }
+  }
+}
+
+void SndhTuneSetCallHook(SndhTune* tune, SndhCallHook hook, void* user) {
+  if (!tune) return;
+  tune->call_hook = hook;
+  tune->call_user = user;
+  try {
+    sndh::SessionWatchCalls(tune->session, hook ? CallReturned : nullptr, tune);
+  } catch (...) {
+    // No room for the machine: the hook waits for the start, which reports it.
   }
 }
 

@@ -240,6 +240,13 @@ void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user) {
   player->st.ym_write_user = user;
 }
 
+void SessionWatchCalls(ReplaySession& session, SndhCallHook hook, void* user) {
+  auto& player = session.state->player;
+  if (!player) player = std::make_unique<SndhPlayer>();
+  player->call_hook = hook;
+  player->call_user = user;
+}
+
 uint32_t SessionSampleRate(const ReplaySession& session) { return session.state->sample_rate; }
 
 StClocks SessionClocks(const ReplaySession& session) {

@@ -61,6 +61,9 @@ StClocks SessionClocks(const ReplaySession& session);
 // Tells `hook` of every YM2149 register write from the next SessionOpen on, INIT's
 // included (null to stop); for tools that log or convert what a tune plays.
 void SessionWatchYm(ReplaySession& session, StYmWriteHook hook, void* user);
+// Tells `hook` as each call of INIT, PLAY or EXIT returns, from the next SessionOpen
+// on (null to stop); for tools that measure what a tune's calls cost.
+void SessionWatchCalls(ReplaySession& session, SndhCallHook hook, void* user);
 // After Crashed: the exception and where it struck (vector 0 otherwise).
 TuneFault SessionFault(const ReplaySession& session);
 

@@ -17,6 +17,23 @@ uint64_t LimitCycles(const SndhPlayer& p, double seconds) {
   return uint64_t(p.st.cpu_hz * seconds);
 }
 
+// Calls an entry point from the idle loop; false when the machine is busy.
+bool CallEntry(SndhPlayer& p, SndhEntry entry, uint32_t offset, uint32_t d0) {
+  if (!StCall(p.st, p.st.tune_base + offset, d0)) return false;
+  p.calling = true;
+  p.calling_entry = entry;
+  return true;
+}
+
+// Tells the call hook of the call that has come back since the last look.
+void NoteReturn(SndhPlayer& p) {
+  if (!p.calling || p.st.call != StCallState::Idle) return;
+  p.calling = false;
+  if (p.call_hook)
+    p.call_hook(p.call_user, p.calling_entry, p.st.call_started,
+                p.st.call_returned - p.st.call_started);
+}
+
 void Fail(SndhPlayer& p, SndhStatus why) {
   p.status = why;
   YmReset(p.st.ym);
@@ -32,6 +49,7 @@ void RunTune(SndhPlayer& p, uint64_t cycle) {
     StRunUntil(st, std::min(cycle, std::max(tick, st.cpu.cycles + 1)));
 
     if (st.call == StCallState::Faulted) return Fail(p, SndhStatus::Crashed);
+    NoteReturn(p);
     if (st.call == StCallState::Running) {
       uint64_t ran = st.cpu.cycles - st.call_started;
       if (!p.init_done && ran > LimitCycles(p, kSndhInitLimitSeconds))
@@ -51,7 +69,7 @@ void RunTune(SndhPlayer& p, uint64_t cycle) {
     if (st.cpu.cycles < uint64_t(p.next_tick)) continue;
     if (p.init_done && st.call == StCallState::Idle) {
       // A busy CPU (an interrupt handler running from the idle loop) defers the call a little.
-      if (!StCall(st, st.tune_base + kEntryPlay, 0)) {
+      if (!CallEntry(p, SndhEntry::Play, kEntryPlay, 0)) {
         p.next_tick = double(st.cpu.cycles + 64);
         continue;
       }
@@ -92,6 +110,7 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
                      uint32_t sample_rate) {
   p.status = SndhStatus::Stopped;
   p.init_done = false;
+  p.calling = false;
   p.play_calls = 0;
   p.last_play_cycle = 0;
   p.stop_requested.store(false);
@@ -137,7 +156,7 @@ SndhStatus SndhStart(SndhPlayer& p, const uint8_t* data, size_t size, int subtun
   p.subtune = (subtune >= 1 && subtune <= p.info.subtunes) ? subtune : p.info.default_subtune;
   p.tick_period = p.st.cpu_hz / p.info.rate_hz;
   p.next_tick = p.tick_period;
-  StCall(p.st, kStLoadAddress + kEntryInit, uint32_t(p.subtune));
+  CallEntry(p, SndhEntry::Init, kEntryInit, uint32_t(p.subtune));
   return p.status = SndhStatus::Playing;
 }
 
@@ -224,9 +243,11 @@ void SndhStop(SndhPlayer& p) {
     // Let a PLAY in progress finish, then run EXIT, both within the one limit.
     while (st.call == StCallState::Running && st.cpu.cycles < deadline)
       StRunUntil(st, st.cpu.cycles + 1000);
-    if (st.call == StCallState::Idle && StCall(st, st.tune_base + kEntryExit, 0))
+    NoteReturn(p);
+    if (st.call == StCallState::Idle && CallEntry(p, SndhEntry::Exit, kEntryExit, 0))
       while (st.call == StCallState::Running && st.cpu.cycles < deadline)
         StRunUntil(st, st.cpu.cycles + 1000);
+    NoteReturn(p);
   }
   StTakePending(p.st, StPendingCount(p.st));
   Fail(p, SndhStatus::Stopped);

@@ -40,6 +40,12 @@ inline constexpr double kSndhExitLimitSeconds = 0.25;
 // Longest gap between two PLAY calls (beyond one tick period) before the tune is stopped.
 inline constexpr double kSndhStarveLimitSeconds = 1.0;
 
+// The tune's entry points (the values of sndh.h's SndhEntry).
+enum class SndhEntry { Init = 0, Exit = 1, Play = 2 };
+// Told as each call of an entry point returns: the cycle the call began at and the
+// cycles it ran up to its return, the interrupt handlers that ran meanwhile included.
+using SndhCallHook = void (*)(void* user, SndhEntry entry, uint64_t cycle, uint64_t cycles);
+
 // The machine a tune plays on: as its FLAG tag says (the STE unless the tag names
 // neither the DMA sound nor the LMC1992), or chosen by the caller.
 enum class SndhMachine { FromTags, St, Ste };
@@ -65,6 +71,10 @@ struct SndhPlayer {
   uint64_t last_play_cycle = 0;             // when PLAY was last called (or INIT returned)
   std::atomic<int> levels[3] = {0, 0, 0};   // per-channel 0..15, readable from any thread
   std::atomic<bool> stop_requested{false};  // set from any thread: see SndhRequestStop
+  SndhCallHook call_hook = nullptr;         // kept by SndhStart
+  void* call_user = nullptr;
+  bool calling = false;  // a call of `calling_entry` has not returned yet
+  SndhEntry calling_entry = SndhEntry::Init;
 };
 
 // Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh

@@ -415,7 +415,10 @@ void StRunUntil(StMachine& st, uint64_t cycle) {
     UpdateIrq(st);
 
     uint32_t pc = cpu.pc;
-    if (st.call == StCallState::Running && InIdleLoop(st)) st.call = StCallState::Idle;
+    if (st.call == StCallState::Running && InIdleLoop(st)) {
+      st.call = StCallState::Idle;
+      st.call_returned = cpu.cycles;  // exact: a call's batch ends before the idle loop
+    }
     if (pc == kStTrapGemdos || pc == kStTrapBios || pc == kStTrapXbios) {
       StTosTrap(st);
       continue;

@@ -74,6 +74,7 @@ struct StMachine {
   // Calls into tune code: one at a time, returning to the idle loop.
   StCallState call = StCallState::Idle;
   uint64_t call_started = 0;
+  uint64_t call_returned = 0;  // the cycle the last call came back to the idle loop at
 
   // Sound output not yet taken by the caller: pending[pending_begin, pending_end). The
   // buffer keeps its size: taking samples moves pending_begin, and rendering starts at

@@ -1,8 +1,8 @@
 // The music binding where the program plays the music itself: the replay
 // session linked in, rendered into the sound output (platform/sound.h). Same
 // four functions as the binding that maps the replay library on Windows, and
-// likewise every failure turns into silence and level 0.
-#include <atomic>
+// likewise every failure turns into silence and level 0. The SDL2 program and the
+// browser both play their music through it.
 #include <memory>
 
 #include "music/binding.h"
@@ -20,12 +20,9 @@ using sndh::SndhStatus;
 namespace {
 
 std::unique_ptr<ReplaySession> g_session;
-// Frames the output asked for last: about what it holds that has not been heard yet.
-std::atomic<std::uint64_t> g_outputLag{0};
 
 void Render(float* frames, int count) {
   SessionRender(*g_session, frames, static_cast<std::size_t>(count));
-  g_outputLag.store(static_cast<std::uint64_t>(count));
 }
 
 }  // namespace
@@ -60,6 +57,6 @@ int VRELStop() {
 std::int32_t VRELGetVU(std::int32_t channel) {
   if (!g_session) return 0;
   const std::uint64_t rendered = SessionFramesRendered(*g_session);
-  const std::uint64_t lag = g_outputLag.load();
+  const std::uint64_t lag = MusicFramesQueued();
   return SessionLevel(*g_session, channel, rendered > lag ? rendered - lag : 0);
 }

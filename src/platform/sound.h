@@ -19,3 +19,6 @@ void ReleaseSoundSystem();
 constexpr int kMusicSampleRate = 48000;
 using MusicRenderer = void (*)(float* frames, int count);
 void SetMusicRenderer(MusicRenderer renderer);
+// Frames the renderer has handed the output that the listener has not heard yet:
+// the music heard trails the music rendered by that much.
+std::uint64_t MusicFramesQueued();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "music_test_util.h"
 #include "sndh_probe.h"
@@ -127,9 +128,16 @@ TEST_F(TuneDriverTest, VibratoAfterItsDelayAndSweep) {
   }
 }
 
+// A player passes INIT only numbers the file's ## tag allows: with the tag claiming 99,
+// the numbers past the driver's two songs reach it. 0 asks the player for the default.
 TEST_F(TuneDriverTest, SubtuneNumbersOutsideTheListPlayTheFirst) {
   const SndhRun first = Run(1, 20);
-  for (int subtune : {0, 3, 99, 0xFFFF}) {
+  const std::string count = "##02";
+  const auto tag = std::search(sndh_.begin(), sndh_.end(), count.begin(), count.end());
+  ASSERT_NE(tag, sndh_.end());
+  tag[2] = '9';
+  tag[3] = '9';
+  for (int subtune : {0, 3, 50, 99}) {
     const SndhRun run = Run(subtune, 20);
     ASSERT_EQ(run.frames.size(), first.frames.size());
     for (size_t f = 0; f < run.frames.size(); ++f) {

@@ -1,6 +1,6 @@
 // The C interface in-process: tags, sub-tunes, lengths, results, levels, sample
-// formats, seeking, the end, mutes, the register hook, faults and the stop request over
-// the 68000 test tunes.
+// formats, seeking, the end, mutes, the register and call hooks, faults and the stop
+// request over the 68000 test tunes.
 #include "../replay_st/test_tune.h"
 #include "sndh/sndh.h"
 
@@ -390,6 +390,57 @@ TEST(SndhApi, RegisterHookAndMachine) {
     EXPECT_EQ(writes[3].value, 15);
     for (size_t i = 1; i < writes.size(); ++i) EXPECT_LE(writes[i - 1].cycle, writes[i].cycle);
   }
+}
+
+// The call hook: INIT first at cycle 0, then PLAY at the tune's 50 Hz, and EXIT on the
+// stop. Each PLAY (an RTS: 16 cycles) costs the same, with the machine's VBL handler
+// that comes due with it; far less than a frame.
+TEST(SndhApi, CallHookTellsEachCallAndItsCycles) {
+  struct Call {
+    SndhEntry entry;
+    uint64_t cycle, cycles;
+  };
+  std::vector<Call> calls;
+  const auto data = LoadTune("timed");
+  Tune t;
+  ASSERT_EQ(SndhTuneOpen(data.data(), data.size(), 8000, &t.tune), kSndhOk);
+  SndhTuneSetCallHook(
+      t.tune,
+      [](void* user, SndhEntry entry, uint64_t cycle, uint64_t cycles) {
+        static_cast<std::vector<Call>*>(user)->push_back({entry, cycle, cycles});
+      },
+      &calls);
+  ASSERT_EQ(SndhTuneStart(t.tune, 1), kSndhOk);
+  std::vector<float> out(2 * 8000);
+  ASSERT_EQ(SndhTuneRender(t.tune, out.data(), 8000), kSndhOk);
+  SndhTuneStop(t.tune);
+  double cpu_hz = 0;
+  SndhTuneClocks(t.tune, &cpu_hz, nullptr);
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front().entry, kSndhEntryInit);
+  EXPECT_EQ(calls.front().cycle, 0u);
+  EXPECT_GT(calls.front().cycles, 0u);
+  EXPECT_EQ(calls.back().entry, kSndhEntryExit);
+  EXPECT_GT(calls.back().cycles, 0u);
+  const std::vector<Call> plays(calls.begin() + 1, calls.end() - 1);
+  EXPECT_NEAR(double(plays.size()), 50.0, 1.0);
+  for (size_t i = 0; i < plays.size(); ++i) {
+    ASSERT_EQ(plays[i].entry, kSndhEntryPlay) << i;
+    EXPECT_EQ(plays[i].cycles, plays[0].cycles) << i;
+    if (i > 0) {
+      EXPECT_NEAR(double(plays[i].cycle - plays[i - 1].cycle), cpu_hz / 50, 100) << i;
+    }
+  }
+  EXPECT_GE(plays[0].cycles, 16u);
+  EXPECT_LT(plays[0].cycles, 1000u);
+  EXPECT_GT(calls.back().cycle, plays.back().cycle);
+
+  // Null stops it.
+  calls.clear();
+  SndhTuneSetCallHook(t.tune, nullptr, nullptr);
+  ASSERT_EQ(SndhTuneStart(t.tune, 1), kSndhOk);
+  ASSERT_EQ(SndhTuneRender(t.tune, out.data(), 800), kSndhOk);
+  EXPECT_TRUE(calls.empty());
 }
 
 // A crash names its exception and PC; a hang says which routine hung.

@@ -1,6 +1,6 @@
-// Runs an SNDH file's INIT, PLAY and EXIT on the replay library's ST machine and
-// records what they write to the YM2149 (through the machine's register-write
-// hook): enough to check a tune without listening to it.
+// Plays an SNDH file's INIT, PLAY and EXIT through the replay library's C interface
+// (sndh/sndh.h) and records what they write to the YM2149 and what each call costs
+// (through its register and call hooks): enough to check a tune without listening to it.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,10 @@ struct SndhRun {
   uint64_t max_play_cycles = 0;  // the longest PLAY call, in 68000 clock cycles
 };
 
-// Loads `sndh` (unpacked) where the player loads it, calls INIT with d0 =
-// `subtune`, then PLAY at each of the next `frames` VBLs, then EXIT. A call that
-// runs away (more than a million instructions) or faults ends the run with an
-// error. The cycle counts are the calls' own: interrupts wait until a call returns.
+// Plays sub-tune `subtune` of `sndh` as the library plays it: INIT, then PLAY at the
+// tune's rate `frames` times, then EXIT. A call that hangs (past the library's time
+// limits) or faults ends the run with an error. The cycle counts are the calls' own
+// and those of the machine's interrupt handlers that ran during them.
 SndhRun RunSndh(const std::vector<uint8_t>& sndh, int subtune, int frames);
 
 // Channel 0..2 is heard in this frame: a volume (or the envelope) and tone or

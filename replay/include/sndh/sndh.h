@@ -211,6 +211,20 @@ SNDH_API void SndhTuneRequestStop(SndhTune* tune);
 typedef void (*SndhRegisterHook)(void* user, uint64_t cycle, int reg, uint8_t value);
 SNDH_API void SndhTuneSetRegisterHook(SndhTune* tune, SndhRegisterHook hook, void* user);
 
+/* The tune's entry points, as a call hook names them. */
+typedef enum SndhEntry {
+  kSndhEntryInit = 0,
+  kSndhEntryExit = 1,
+  kSndhEntryPlay = 2,
+} SndhEntry;
+/* Called as each call of INIT, PLAY or EXIT returns, from the next start on: the entry,
+ * the 68000 cycle since the start at which the call began, and the cycles it ran up to
+ * its return (interrupt handlers that ran meanwhile included): what a tune's calls
+ * cost. A call that crashes or hangs never returns. Null stops it. Runs on the
+ * rendering thread (EXIT's on the thread that stops the tune). */
+typedef void (*SndhCallHook)(void* user, SndhEntry entry, uint64_t cycle, uint64_t cycles);
+SNDH_API void SndhTuneSetCallHook(SndhTune* tune, SndhCallHook hook, void* user);
+
 /* Why a tune crashed: the 68000 exception vector (2 bus error, 3 address error, 4
  * illegal instruction, ...) and the program counter it stacked. */
 typedef struct SndhFault {

@@ -2,6 +2,7 @@
 // with the numbered sounds mixed over it (audio/mixer.h). The device is open while
 // the music plays or the sound system is started; without a device every call
 // is silent.
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SoundOutput {
   int rate = kSampleRate;
   bool started = false;  // StartSoundSystem asked for the device
   MusicRenderer music = nullptr;
+  // The frames the music gave the device last: about what the device holds unheard.
+  std::atomic<int> musicQueued{0};
   Mixer mixer;  // its sounds at the device's rate
 };
 SoundOutput g_sound;
@@ -30,7 +33,10 @@ void Mix(void*, Uint8* stream, int bytes) {
   float* out = reinterpret_cast<float*>(stream);
   const int frames = bytes / static_cast<int>(2 * sizeof(float));
   std::memset(stream, 0, static_cast<std::size_t>(bytes));
-  if (g_sound.music) g_sound.music(out, frames);
+  if (g_sound.music) {
+    g_sound.music(out, frames);
+    g_sound.musicQueued.store(frames);
+  }
   MixerAdd(g_sound.mixer, out, frames, g_sound.rate);
 }
 
@@ -114,6 +120,8 @@ void SetMusicRenderer(MusicRenderer renderer) {
   if (g_sound.device) SDL_UnlockAudioDevice(g_sound.device);
   CloseDeviceWhenUnused();
 }
+
+std::uint64_t MusicFramesQueued() { return static_cast<std::uint64_t>(g_sound.musicQueued.load()); }
 
 void ReleaseSoundSystem() {
   if (g_sound.device) SDL_CloseAudioDevice(g_sound.device);

@@ -22,7 +22,7 @@ const diskIntroPage = (() => {
     phase: 'start',  // 'launcher', 'demo', or 'start' between them
     events: 0,
     down: new Set(),
-    pressed: new Set(),
+    presses: [],     // keys pressed, oldest first, until the program takes them
     fullRequest: null,
     mask: null,
     screenImage: null,
@@ -151,7 +151,7 @@ const diskIntroPage = (() => {
     e.preventDefault();
     if (key === kKeys.Escape && state.phase !== 'demo') return;
     if (key === kKeys.F1 && state.phase === 'launcher' && !e.repeat) requestFullScreen();
-    if (!state.down.has(key)) state.pressed.add(key);
+    if (!state.down.has(key)) state.presses.push(key);
     state.down.add(key);
     noteEvent();
   });
@@ -165,7 +165,7 @@ const diskIntroPage = (() => {
   document.addEventListener('fullscreenchange', () => {
     layout();
     if (!document.fullscreenElement && state.phase === 'demo') {
-      state.pressed.add(kKeys.Escape);
+      state.presses.push(kKeys.Escape);
       noteEvent();
     }
   });
@@ -208,7 +208,7 @@ const diskIntroPage = (() => {
       const zone = kTapZones.find((z) => t.px >= z.left && t.px < z.right && t.py >= z.top && t.py < z.bottom);
       if (zone) {
         if (zone.key === kKeys.F1) requestFullScreen();
-        state.pressed.add(zone.key);
+        state.presses.push(zone.key);
       }
     }
     state.down.delete(kKeyLeftButton);
@@ -230,7 +230,7 @@ const diskIntroPage = (() => {
     if (!t || state.phase !== 'demo') return;
     const dx = e.clientX - t.x, dy = e.clientY - t.y;
     if (Math.hypot(dx, dy) <= kTapTravel || dy >= kSwipeDown) {
-      state.pressed.add(kKeys.Escape);
+      state.presses.push(kKeys.Escape);
       noteEvent();
     }
   });
@@ -301,7 +301,7 @@ const diskIntroPage = (() => {
     state.phase = 'start';
     state.events = 0;
     state.down.clear();
-    state.pressed.clear();
+    state.presses.length = 0;
     state.fullRequest = null;
     audio.base = audio.posted;
     const module = {
@@ -326,11 +326,8 @@ const diskIntroPage = (() => {
       state.events--;
       return 1;
     },
-    keyState(key) {
-      const result = state.down.has(key) || state.pressed.has(key);
-      state.pressed.delete(key);
-      return result ? 1 : 0;
-    },
+    takeKeyPress() { return state.presses.shift() || 0; },
+    keyDown(key) { return state.down.has(key); },
     animationFrame() {
       if (test && state.resumedAt) test.busyMs.program += performance.now() - state.resumedAt;
       // The test hook can hold the demo on a frame (holdAt) until it calls release().
@@ -386,14 +383,17 @@ const diskIntroPage = (() => {
       screen.style.display = 'block';
       layout();
       state.screenImage = new ImageData(width, height);
+      if (test) test.demoFrame = 0;  // until the demo's first frame
       if (!full && document.fullscreenElement) document.exitFullscreen();
       state.phase = 'demo';
     },
-    present(heap, at, width, height, demoFrame) {
+    present(heap, at, width, height) {
       // Held on a frame, the canvas keeps it, even when the program catches up on
-      // frames before it next waits.
-      if (test && test.held) return;
-      if (test && test.holdAt === demoFrame) test.held = true;
+      // frames before it next waits; the frame not shown is not counted either.
+      if (test && test.held) {
+        test.skipped = true;
+        return;
+      }
       const started = test ? performance.now() : 0;
       const image = state.screenImage;
       if (!image || image.width !== width || image.height !== height) return;
@@ -402,11 +402,19 @@ const diskIntroPage = (() => {
       for (let i = 0; i < dst.length; ++i) dst[i] = src[i] | 0xff000000;
       // Opaque: the browser composites it without blending.
       screen.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
-      if (test) {
-        test.busyMs.present += performance.now() - started;
-        test.demoFrame = demoFrame;
-        if (test.want.has(demoFrame)) test.frames.set(demoFrame, new Uint8Array(image.data));
+      if (test) test.busyMs.present += performance.now() - started;
+    },
+    // The program counts the demo's frames (present/demo_frame_count.h): the canvas
+    // shows frame `frame` now.
+    demoFrameShown(frame) {
+      if (!test || test.held) return;
+      if (test.skipped) {
+        test.skipped = false;
+        return;
       }
+      if (test.holdAt === frame) test.held = true;
+      test.demoFrame = frame;
+      if (test.want.has(frame)) test.frames.set(frame, new Uint8Array(state.screenImage.data));
     },
     closeScreen() {
       screen.style.display = 'none';

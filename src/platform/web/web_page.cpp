@@ -7,7 +7,8 @@
 namespace {
 
 EM_JS(int, JsTakeEvent, (), { return diskIntroPage.takeEvent(); });
-EM_JS(int, JsKeyState, (int key), { return diskIntroPage.keyState(key); });
+EM_JS(int, JsTakeKeyPress, (), { return diskIntroPage.takeKeyPress(); });
+EM_JS(int, JsKeyDown, (int key), { return diskIntroPage.keyDown(key) ? 1 : 0; });
 EM_ASYNC_JS(double, JsWaitForAnimationFrame, (), { return await diskIntroPage.animationFrame(); });
 EM_JS(double, JsNowMs, (), { return performance.now(); });
 EM_JS(void, JsShowLauncher, (const void* p, int w, int h, int stride, unsigned key),
@@ -24,8 +25,8 @@ EM_ASYNC_JS(int, JsAskYesNo, (const void* title, int titleLength, const void* te
                          : 0;
             });
 EM_JS(void, JsOpenScreen, (int w, int h, int full), { diskIntroPage.openScreen(w, h, full != 0); });
-EM_JS(void, JsPresent, (const void* p, int w, int h, int demoFrame),
-      { diskIntroPage.present(HEAPU8, p, w, h, demoFrame); });
+EM_JS(void, JsPresent, (const void* p, int w, int h), { diskIntroPage.present(HEAPU8, p, w, h); });
+EM_JS(void, JsDemoFrameShown, (int frame), { diskIntroPage.demoFrameShown(frame); });
 EM_JS(void, JsCloseScreen, (), { diskIntroPage.closeScreen(); });
 EM_JS(int, JsAudioRate, (), { return diskIntroPage.audioRate(); });
 EM_JS(double, JsFramesPlayed, (), { return diskIntroPage.framesPlayed(); });
@@ -35,7 +36,8 @@ EM_ASYNC_JS(void, JsEndRun, (int code), { await diskIntroPage.endRun(code); });
 }  // namespace
 
 bool PageTakeEvent() { return JsTakeEvent() != 0; }
-int PageKeyState(int virtualKey) { return JsKeyState(virtualKey); }
+int PageTakeKeyPress() { return JsTakeKeyPress(); }
+bool PageKeyDown(int virtualKey) { return JsKeyDown(virtualKey) != 0; }
 double PageWaitForAnimationFrame() { return JsWaitForAnimationFrame(); }
 void PageSleep(int milliseconds) { emscripten_sleep(milliseconds > 0 ? milliseconds : 0); }
 double PageNowMs() { return JsNowMs(); }
@@ -55,9 +57,10 @@ bool PageAskYesNo(const char16_t* title, int titleLength, const char16_t* text, 
   return JsAskYesNo(title, titleLength, text, textLength) != 0;
 }
 void PageOpenScreen(int width, int height, bool full) { JsOpenScreen(width, height, full ? 1 : 0); }
-void PagePresent(const std::uint32_t* pixels, int width, int height, int demoFrame) {
-  JsPresent(pixels, width, height, demoFrame);
+void PagePresent(const std::uint32_t* pixels, int width, int height) {
+  JsPresent(pixels, width, height);
 }
+void PageDemoFrameShown(int frame) { JsDemoFrameShown(frame); }
 void PageCloseScreen() { JsCloseScreen(); }
 
 int PageAudioRate() { return JsAudioRate(); }

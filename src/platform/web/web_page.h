@@ -8,9 +8,11 @@
 
 // Consumes one input event that arrived since the last call; false when none did.
 bool PageTakeEvent();
-// GetAsyncKeyState's answer for a virtual-key code: non-zero when the key is down
-// or was pressed since the previous query of it.
-int PageKeyState(int virtualKey);
+// The virtual-key code of the oldest key press not taken yet (F1, F2, Escape, or what
+// a tap stands for), 0 when none; the program latches them (present/key_latch.h).
+int PageTakeKeyPress();
+// Whether the key (or the left button) is down now.
+bool PageKeyDown(int virtualKey);
 // Yields to the browser until its next animation frame; returns that frame's time
 // stamp in milliseconds.
 double PageWaitForAnimationFrame();
@@ -34,9 +36,11 @@ bool PageFullScreenGranted();
 bool PageAskYesNo(const char16_t* title, int titleLength, const char16_t* text, int textLength);
 // Shows the demo canvas of width x height (full: on the display when granted).
 void PageOpenScreen(int width, int height, bool full);
-// Puts the back buffer on the demo canvas. `demoFrame` counts the frames since
-// the demo's music started (0 before), for the page's test hook.
-void PagePresent(const std::uint32_t* pixels, int width, int height, int demoFrame);
+// Puts the back buffer on the demo canvas.
+void PagePresent(const std::uint32_t* pixels, int width, int height);
+// For the page's test hook: the canvas shows the demo's frame `frame` (from 1, as
+// present/demo_frame_count.h counts them).
+void PageDemoFrameShown(int frame);
 void PageCloseScreen();
 
 // The sound output's sample rate, and how many frames of it have been heard.

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/web/web_frame_step.h"
 #include "platform/web/web_page.h"
+#include "present/demo_frame_count.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ constexpr ScreenMode kFullScreenMode = {640, 480, 32, 60};
 
 FrameStep g_step;
 bool g_open = false;
-int g_framesSinceMusic = 0;
-bool g_counting = false;
+DemoFrameCount g_demoFrames;
 
 bool OpenScreen(int width, int height, bool full) {
   CreateScreenBuffer(width, height);
@@ -26,14 +26,8 @@ bool OpenScreen(int width, int height, bool full) {
 
 }  // namespace
 
-void RestartFrameCount() {
-  g_framesSinceMusic = 0;
-  g_counting = true;
-}
-
-void StopFrameCount() {
-  g_framesSinceMusic = 0;
-  g_counting = false;
+void NoteKeyQuery(int virtualKey) {
+  if (DemoFrameKeyQueried(g_demoFrames, virtualKey)) PageDemoFrameShown(g_demoFrames.frames);
 }
 
 // The browser offers one full-screen mode, the canvas's own, and only when it
@@ -60,9 +54,8 @@ bool OpenFullDemoScreen(int width, int height, bool modeOffered) {
 void FlipScreen() {
   if (!g_open) return;
   const ScreenBuffer& screen = TheScreen();
-  if (g_counting) ++g_framesSinceMusic;
-  PagePresent(screen.pixels.data(), screen.width, screen.height,
-              g_counting ? g_framesSinceMusic : 0);
+  PagePresent(screen.pixels.data(), screen.width, screen.height);
+  DemoFrameFlipped(g_demoFrames);
   while (!FrameStepDue(g_step, PageWaitForAnimationFrame())) {
   }
 }

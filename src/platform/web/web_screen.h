@@ -1,7 +1,5 @@
 #pragma once
 
-// The page's test hook numbers the demo's frames from the start of its music:
-// the music binding starts the count when it starts a piece and ends it when it
-// stops one (the launcher's, before the opening's frames).
-void RestartFrameCount();
-void StopFrameCount();
+// Counts the demo's frames for the page's test hook: every key query comes here
+// (the frame loop asks for Escape after each flip; the opening never does).
+void NoteKeyQuery(int virtualKey);

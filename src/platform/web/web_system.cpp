@@ -6,6 +6,13 @@
 #include "platform/system.h"
 #include "platform/web/web_between_frames.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_screen.h"
+#include "present/key_latch.h"
+
+namespace {
+// The page records presses as they come; the program latches them here, between queries.
+KeyLatches g_latches;
+}  // namespace
 
 void WaitForEventAndDispatch() {
   for (;;) {
@@ -17,7 +24,12 @@ void WaitForEventAndDispatch() {
 
 void DispatchOnePendingEvent() { PageTakeEvent(); }
 
-int QueryKey(int virtualKey) { return PageKeyState(virtualKey); }
+int QueryKey(int virtualKey) {
+  for (int key = PageTakeKeyPress(); key != 0; key = PageTakeKeyPress())
+    KeyLatchPress(g_latches, key);
+  NoteKeyQuery(virtualKey);
+  return KeyLatchQuery(g_latches, virtualKey, PageKeyDown(virtualKey));
+}
 
 void PauseMs(int milliseconds) { PageSleep(milliseconds); }
 
