@@ -184,14 +184,14 @@ SNDH_API void SndhTuneFadeOut(SndhTune* tune, uint32_t milliseconds); /* to sile
 SNDH_API void SndhTuneSetPaused(SndhTune* tune, int paused);          /* 1 holds, 0 plays on */
 SNDH_API int SndhTuneIsPaused(const SndhTune* tune);
 /* What is left out of the sound: bit n the YM2149's channel n (A, B, C; left out of the
- * levels too), bit 3 (kSndhMuteDma) the STE's DMA sound. Takes effect at the next render. */
+ * levels too), bit 3 (kSndhMuteDma) the STE's DMA sound (since 1.1). Takes effect at the next render. */
 #define kSndhMuteDma 8u
 SNDH_API void SndhTuneSetMuted(SndhTune* tune, unsigned channels);
 
 /* The STE's DMA sound in the sub-tune playing, so far: kSndhDmaPlayed once it has played
  * a sample, kSndhDmaStereo once it has played a stereo frame (the tune's sound is then
  * stereo). 0 for a tune that leaves it alone or plays on an ST. Muting does not change
- * it. Call it on the rendering thread. */
+ * it. Call it on the rendering thread. Since 1.1. */
 typedef enum SndhDmaUse {
   kSndhDmaPlayed = 1,
   kSndhDmaStereo = 2,
@@ -221,7 +221,7 @@ typedef enum SndhEntry {
  * the 68000 cycle since the start at which the call began, and the cycles it ran up to
  * its return (interrupt handlers that ran meanwhile included): what a tune's calls
  * cost. A call that crashes or hangs never returns. Null stops it. Runs on the
- * rendering thread (EXIT's on the thread that stops the tune). */
+ * rendering thread (EXIT's on the thread that stops the tune). Since 1.1. */
 typedef void (*SndhCallHook)(void* user, SndhEntry entry, uint64_t cycle, uint64_t cycles);
 SNDH_API void SndhTuneSetCallHook(SndhTune* tune, SndhCallHook hook, void* user);
 
