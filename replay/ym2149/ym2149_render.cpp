@@ -140,14 +140,14 @@ void VoicesUpTo(Ym2149& ym, uint64_t end) {
 float YmDac(int index) { return index >= 0 && index < 32 ? kDac[index] : 0.0f; }
 
 void YmOutputChanged(Ym2149& ym) {
-  const uint64_t at = ym.ticks * TickUnits(ym);
   if (ym.voices_on) {
     // A change at a sample's time or before it reaches that sample.
-    VoicesUpTo(ym, (at + ym.clock_hz - 1) / ym.clock_hz);
+    VoicesUpTo(ym, (ym.ticks * TickUnits(ym) + ym.clock_hz - 1) / ym.clock_hz);
     VoicesNow(ym);
   }
   const float level = MixedOutput(ym);
-  if (level == ym.synth.level) return;
+  if (level == ym.synth.level) return;  // most calls: before the divisions below
+  const uint64_t at = ym.ticks * TickUnits(ym);
   YmSynthJump(ym.synth, at / ym.clock_hz, double(at % ym.clock_hz) / ym.clock_hz, level);
 }
 
@@ -159,6 +159,7 @@ uint64_t YmMaxTicksAhead(const Ym2149& ym) {
 }
 
 void YmRunToTick(Ym2149& ym, uint64_t tick) {
+  if (tick <= ym.ticks) return;  // already there: no need for the divisions below
   const uint64_t first_unread = ym.synth.next_sample * ym.clock_hz / TickUnits(ym);
   tick = std::min(tick, first_unread + YmMaxTicksAhead(ym));
   // Only writes change the registers, so what is audible holds until `tick`. Ticks on
