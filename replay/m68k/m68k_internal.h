@@ -392,8 +392,8 @@ inline uint32_t Pop32(M68k& c) {
 template <int S>
 inline void SetD(M68k& c, int r, uint32_t v) {
   uint32_t merged = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
-#if defined(__GNUC__)
-  if constexpr (S != 4) asm("" : "+r"(merged));
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  if constexpr (S != 4) asm("" : "+r"(merged));  // an opaque value: no narrow store
 #endif
   c.d[r] = merged;
 }
