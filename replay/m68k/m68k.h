@@ -42,7 +42,11 @@ enum : uint16_t {
   M68K_T = 0x8000,
 };
 
-struct M68k {
+// Aligned to a cache line, so that where the state lands in memory does not move its
+// fields across line boundaries: the handlers store the four condition-code words as one
+// 16-byte store, and split over two lines that store (and every load of a flag from it)
+// runs several times slower, which made the busy tunes' speed depend on the heap's layout.
+struct alignas(64) M68k {
   uint32_t d[8] = {};
   uint32_t a[8] = {};  // a[7] is the stack pointer of the current mode
   uint32_t usp = 0;    // the user stack pointer while in supervisor mode

@@ -386,9 +386,16 @@ inline uint32_t Pop32(M68k& c) {
 
 // ---- registers ------------------------------------------------------------
 
+// Always a whole 32-bit store: left to itself the compiler writes a byte or a word into
+// the register, and the next instruction's 32-bit load of it then waits for that store
+// to retire instead of taking the value forwarded from it.
 template <int S>
 inline void SetD(M68k& c, int r, uint32_t v) {
-  c.d[r] = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
+  uint32_t merged = (c.d[r] & ~kMask<S>) | (v & kMask<S>);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  if constexpr (S != 4) asm("" : "+r"(merged));  // an opaque value: no narrow store
+#endif
+  c.d[r] = merged;
 }
 
 // Switches the active stack pointer when S changes.

@@ -1,5 +1,6 @@
 // Data movement: MOVE MOVEA MOVEQ MOVEM MOVEP LEA PEA EXG SWAP EXT LINK UNLK,
 // the status register moves and the immediate operations on CCR and SR.
+#include <bit>
 #include <utility>
 
 #include "m68k_internal.h"
@@ -122,8 +123,9 @@ void OpMovemToMemory(M68k& c, uint32_t op) {
   if (mode == 4) {
     uint32_t address = c.a[reg];
     c.fault_pc = c.pc + 2;
-    for (int i = 0; i < 16; ++i) {
-      if (!(mask & (1u << i))) continue;
+    // The set bits in order, without a branch for each clear one.
+    for (uint32_t bits = mask; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
       address -= S;
       // Longs go out low word first.
       if (S == 4 && (address & 1)) RaiseAddressFault(c, address + 2, false, false);
@@ -134,8 +136,8 @@ void OpMovemToMemory(M68k& c, uint32_t op) {
   }
   uint32_t address = EaAddress<S>(c, mode, reg);
   c.fault_pc = c.pc + 2;
-  for (int i = 0; i < 16; ++i) {
-    if (!(mask & (1u << i))) continue;
+  for (uint32_t bits = mask; bits; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     WriteMem<S>(c, address, MovemRegister(c, i));
     address += S;
   }
@@ -150,8 +152,8 @@ void OpMovemToRegisters(M68k& c, uint32_t op) {
   bool program = PcRelative(mode, reg);
   uint32_t address = mode == 3 ? c.a[reg] : EaAddress<S>(c, mode, reg);
   c.fault_pc = c.pc + 2;
-  for (int i = 0; i < 16; ++i) {
-    if (!(mask & (1u << i))) continue;
+  for (uint32_t bits = mask; bits; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
     MovemRegister(c, i) = Sext<S>(ReadMem<S>(c, address, program));
     address += S;
   }

@@ -81,6 +81,17 @@ void OpShiftRegister(M68k& c, uint32_t op) {
   c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
 }
 
+// The same for an immediate count, 1 to 8: told so, the compiler drops the cases of a
+// zero count and of a count as wide as the operand (but for bytes).
+template <Shift K, bool Left, int S>
+void OpShiftImmediate(M68k& c, uint32_t op) {
+  const unsigned count = ((Reg9(op) - 1) & 7) + 1;
+  if (count == 0 || count > 8) __builtin_unreachable();
+  int r = EaReg(op);
+  SetD<S>(c, r, ApplyShift<K, Left, S>(c, c.d[r], count));
+  c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
+}
+
 template <Shift K, bool Left>
 void OpShiftMemory(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
@@ -134,25 +145,32 @@ void OpBit(M68k& c, uint32_t op) {
   }
 }
 
-// Arithmetic and logical shifts of registers are common in players, rotates are not.
+// Arithmetic and logical shifts of registers are common in players, rotates are not;
+// the common ones by an immediate count also get a copy of their own (bit 5 clear).
 template <Shift K, bool Left, int S>
-constexpr Handler kShiftRegister =
-    K == Shift::As || K == Shift::Ls ? Chained<OpShiftRegister<K, Left, S>>
-                                     : General<OpShiftRegister<K, Left, S>>;
+void AddShiftRegister(DecodeTable& t, const char* pattern) {
+  if constexpr (K == Shift::As || K == Shift::Ls) {
+    AddPattern(t, pattern, Chained<OpShiftRegister<K, Left, S>>);
+    if constexpr (kHotCopies)
+      AddPattern(t, pattern, Chained<OpShiftImmediate<K, Left, S>>, kNoEa, kNoEa, 0x20, 0);
+  } else {
+    AddPattern(t, pattern, General<OpShiftRegister<K, Left, S>>);
+  }
+}
 
 template <Shift K>
 void AddShifts(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, kShiftRegister<K, false, 1>);
-  AddPattern(t, rw, kShiftRegister<K, false, 2>);
-  AddPattern(t, rl, kShiftRegister<K, false, 4>);
+  AddShiftRegister<K, false, 1>(t, rb);
+  AddShiftRegister<K, false, 2>(t, rw);
+  AddShiftRegister<K, false, 4>(t, rl);
   AddPatternHot<OpShiftMemory<K, false>>(t, m, EA_MEMORY_ALT);
 }
 
 template <Shift K>
 void AddShiftsLeft(DecodeTable& t, const char* rb, const char* rw, const char* rl, const char* m) {
-  AddPattern(t, rb, kShiftRegister<K, true, 1>);
-  AddPattern(t, rw, kShiftRegister<K, true, 2>);
-  AddPattern(t, rl, kShiftRegister<K, true, 4>);
+  AddShiftRegister<K, true, 1>(t, rb);
+  AddShiftRegister<K, true, 2>(t, rw);
+  AddShiftRegister<K, true, 4>(t, rl);
   AddPatternHot<OpShiftMemory<K, true>>(t, m, EA_MEMORY_ALT);
 }
 

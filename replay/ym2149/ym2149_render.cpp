@@ -70,21 +70,20 @@ uint16_t Period(const Ym2149& ym, int low_reg) {
 // A channel is silent when muted or at fixed level 0 (DAC steps 0 and 1 are both 0);
 // its tone counts only with its tone gate open, the noise only through a noise gate
 // open on a channel that sounds, the envelope only on a channel that follows it.
-struct Audible {
-  bool tone[3] = {false, false, false};
-  bool noise = false;
-  bool envelope = false;
-};
+// As bits of one integer: kept in a register, not assembled in memory byte by byte
+// (reading such a struct back whole stalls until the byte stores have retired).
+enum : unsigned { kAudibleNoise = 1u << 3, kAudibleEnvelope = 1u << 4 };  // tones: bits 0..2
+using Audible = unsigned;
 
 Audible AudibleGenerators(const Ym2149& ym) {
-  Audible a;
+  Audible a = 0;
   const uint8_t mixer = ym.regs[7];
   for (int c = 0; c < 3; ++c) {
     const uint8_t amplitude = ym.regs[8 + c];
     if ((ym.muted >> c & 1) || (amplitude & 0x1F) == 0) continue;
-    a.tone[c] = !(mixer >> c & 1);
-    a.noise = a.noise || !(mixer >> (c + 3) & 1);
-    a.envelope = a.envelope || (amplitude & 0x10);
+    if (!(mixer >> c & 1)) a |= 1u << c;
+    if (!(mixer >> (c + 3) & 1)) a |= kAudibleNoise;
+    if (amplitude & 0x10) a |= kAudibleEnvelope;
   }
   return a;
 }
@@ -92,15 +91,15 @@ Audible AudibleGenerators(const Ym2149& ym) {
 // Ticks until the next tick on which an audible generator changes state: a tone
 // toggles, the LFSR shifts (every second time the noise counter fires), the envelope
 // steps. kNever when nothing audible moves.
-uint64_t TicksToNextEvent(const Ym2149& ym, const Audible& audible) {
+uint64_t TicksToNextEvent(const Ym2149& ym, Audible audible) {
   uint64_t next = kNever;
   for (int c = 0; c < 3; ++c)
-    if (audible.tone[c]) next = std::min(next, TicksToFire(ym.tone_count[c], Period(ym, 2 * c)));
-  if (audible.noise) {
+    if (audible >> c & 1) next = std::min(next, TicksToFire(ym.tone_count[c], Period(ym, 2 * c)));
+  if (audible & kAudibleNoise) {
     const uint64_t fire = TicksToFire(ym.noise_count, ym.regs[6]);
     next = std::min(next, ym.noise_prescale ? fire : fire + (ym.regs[6] ? ym.regs[6] : 1));
   }
-  if (audible.envelope && !ym.env_holding)
+  if ((audible & kAudibleEnvelope) && !ym.env_holding)
     next = std::min(next, TicksToFire(ym.env_count, Period(ym, 11)));
   return next;
 }
@@ -141,14 +140,14 @@ void VoicesUpTo(Ym2149& ym, uint64_t end) {
 float YmDac(int index) { return index >= 0 && index < 32 ? kDac[index] : 0.0f; }
 
 void YmOutputChanged(Ym2149& ym) {
-  const uint64_t at = ym.ticks * TickUnits(ym);
   if (ym.voices_on) {
     // A change at a sample's time or before it reaches that sample.
-    VoicesUpTo(ym, (at + ym.clock_hz - 1) / ym.clock_hz);
+    VoicesUpTo(ym, (ym.ticks * TickUnits(ym) + ym.clock_hz - 1) / ym.clock_hz);
     VoicesNow(ym);
   }
   const float level = MixedOutput(ym);
-  if (level == ym.synth.level) return;
+  if (level == ym.synth.level) return;  // most calls: before the divisions below
+  const uint64_t at = ym.ticks * TickUnits(ym);
   YmSynthJump(ym.synth, at / ym.clock_hz, double(at % ym.clock_hz) / ym.clock_hz, level);
 }
 
@@ -160,6 +159,7 @@ uint64_t YmMaxTicksAhead(const Ym2149& ym) {
 }
 
 void YmRunToTick(Ym2149& ym, uint64_t tick) {
+  if (tick <= ym.ticks) return;  // already there: no need for the divisions below
   const uint64_t first_unread = ym.synth.next_sample * ym.clock_hz / TickUnits(ym);
   tick = std::min(tick, first_unread + YmMaxTicksAhead(ym));
   // Only writes change the registers, so what is audible holds until `tick`. Ticks on
