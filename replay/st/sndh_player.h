@@ -77,13 +77,13 @@ struct SndhPlayer {
   SndhEntry calling_entry = SndhEntry::Init;
 };
 
-// Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
-// machine and starts INIT for `subtune` (1-based; out of range picks the tune's
-// default). Returns Playing, or the reason the tune cannot play.
 // What the listener leaves out, now and at the next start: bits 0-2 the YM channels A-C,
 // bit 3 the STE's DMA sound.
 void SndhSetMuted(SndhPlayer& player, uint8_t muted);
 
+// Unpacks (when packed), reads the tags, loads the tune at an even address in a fresh
+// machine and starts INIT for `subtune` (1-based; out of range picks the tune's
+// default). Returns Playing, or the reason the tune cannot play.
 SndhStatus SndhStart(SndhPlayer& player, const uint8_t* data, size_t size, int subtune,
                      uint32_t sample_rate = kYmDefaultSampleRate);
 

@@ -54,11 +54,16 @@ class PlayerOutput extends AudioWorkletProcessor {
     right.fill(0, i);
     const dry = i < left.length;
     ++this.quanta;
-    const report = {heard: this.heard, time: currentTime, dry};
-    if (this.quanta % 4 === 0 && this.feed) this.feed.postMessage(report);
-    if (this.jumped || dry !== this.dry || this.quanta % 64 === 0) {
-      this.port.postMessage(report);
-      this.jumped = false;
+    // A report is made only when one goes out: this runs every 128 frames.
+    const toFeed = this.quanta % 4 === 0 && this.feed;
+    const toPage = this.jumped || dry !== this.dry || this.quanta % 64 === 0;
+    if (toFeed || toPage) {
+      const report = {heard: this.heard, time: currentTime, dry};
+      if (toFeed) this.feed.postMessage(report);
+      if (toPage) {
+        this.port.postMessage(report);
+        this.jumped = false;
+      }
     }
     this.dry = dry;
     return true;
