@@ -24,7 +24,7 @@ void SetSr(M68k& c, uint16_t value) {
       c.a[7] = c.usp;
     }
   }
-  c.status = value;
+  c.work.status = value;
   SetCcr(c, value);
   NoteEvent(c);
 }
@@ -36,11 +36,11 @@ void TakeWindow(M68k& c) {
     words = bytes >> 1;
     longs = words ? words - 1 : 0;
   };
-  limits(c.bus.ram_read_size, c.read_bytes, c.read_words, c.read_longs);
-  limits(c.bus.ram_write_size, c.write_bytes, c.write_words, c.write_longs);
-  c.window_ram = c.bus.ram;
-  c.window_read_size = c.bus.ram_read_size;
-  c.window_write_size = c.bus.ram_write_size;
+  limits(c.bus.ram_read_size, c.work.read_bytes, c.work.read_words, c.work.read_longs);
+  limits(c.bus.ram_write_size, c.work.write_bytes, c.work.write_words, c.work.write_longs);
+  c.work.window_ram = c.bus.ram;
+  c.work.window_read_size = c.bus.ram_read_size;
+  c.work.window_write_size = c.bus.ram_write_size;
 }
 
 uint8_t CallRead8(M68k& c, uint32_t a) { return c.bus.read8(c.bus.user, a); }
@@ -49,8 +49,8 @@ void CallWrite8(M68k& c, uint32_t a, uint8_t v) { c.bus.write8(c.bus.user, a, v)
 void CallWrite16(M68k& c, uint32_t a, uint16_t v) { c.bus.write16(c.bus.user, a, v); }
 
 void RaiseAddressFault(M68k& c, uint32_t address, bool read, bool program) {
-  c.fault_address = address;
-  c.fault_status = uint16_t((read ? 0x10 : 0) | FunctionCode(c, program));
+  c.work.fault_address = address;
+  c.work.fault_status = uint16_t((read ? 0x10 : 0) | FunctionCode(c, program));
   throw AddressFault{};
 }
 
@@ -76,12 +76,12 @@ static void EnterHandler(M68k& c, int vector) {
 void Exception(M68k& c, int vector, uint32_t stacked_pc, int cycles) {
   if (vector == M68K_VEC_ILLEGAL || vector == M68K_VEC_PRIVILEGE || vector == M68K_VEC_LINE_A ||
       vector == M68K_VEC_LINE_F)
-    c.trace_cancelled = true;
+    c.work.trace_cancelled = true;
   uint16_t old_sr = EnterSupervisor(c);
   Push32(c, stacked_pc);
   Push16(c, old_sr);
   EnterHandler(c, vector);
-  c.instr_cycles = cycles;
+  c.work.instr_cycles = cycles;
 }
 
 }  // namespace m68k
@@ -90,10 +90,10 @@ void Exception(M68k& c, int vector, uint32_t stacked_pc, int cycles) {
 // register, SR, PC. A second fault while stacking it or fetching the handler's first
 // word is a double fault: the processor halts.
 static void AddressError(M68k& c) {
-  int cycles = c.instr_cycles + c.fault_cycles + 54;
-  uint16_t status = uint16_t((c.ir & 0xFFE0) | c.fault_status);
-  uint32_t address = c.fault_address;
-  uint32_t pc = c.fault_pc;
+  int cycles = c.work.instr_cycles + c.work.fault_cycles + 54;
+  uint16_t status = uint16_t((c.ir & 0xFFE0) | c.work.fault_status);
+  uint32_t address = c.work.fault_address;
+  uint32_t pc = c.work.fault_pc;
   uint16_t old_sr = EnterSupervisor(c);
   try {
     Push32(c, pc);
@@ -106,7 +106,7 @@ static void AddressError(M68k& c) {
     c.halted = true;
     NoteEvent(c);
   }
-  c.instr_cycles = cycles;
+  c.work.instr_cycles = cycles;
 }
 
 static int InterruptVector(M68k& c, int level) {
@@ -119,17 +119,17 @@ static void TakeInterrupt(M68k& c, int level) {
   c.stopped = false;
   uint32_t pc = c.pc;
   uint16_t old_sr = EnterSupervisor(c);
-  c.status = (c.status & ~uint32_t(M68K_IPL)) | uint32_t(level << 8);
+  c.work.status = (c.work.status & ~uint32_t(M68K_IPL)) | uint32_t(level << 8);
   int vector = InterruptVector(c, level);
   Push32(c, pc);
   Push16(c, old_sr);
   EnterHandler(c, vector);
-  c.instr_cycles = 44;
+  c.work.instr_cycles = 44;
 }
 
 // A pending interrupt is one above the mask, or a fresh edge on level 7.
 static int PendingInterrupt(const M68k& c) {
-  int mask = (c.status >> 8) & 7;
+  int mask = (c.work.status >> 8) & 7;
   if (c.nmi_latched) return 7;
   if (c.irq_level > mask && c.irq_level < 7) return c.irq_level;
   return 0;
@@ -138,7 +138,7 @@ static int PendingInterrupt(const M68k& c) {
 // One unit of work: a pending trace, a pending interrupt, a wait while stopped, or
 // one instruction. Throws AddressFault; the callers turn it into the exception.
 static inline void RunOne(M68k& c, const DecodeTable& table) {
-  c.instr_cycles = 0;
+  c.work.instr_cycles = 0;
   if (c.trace_pending) {
     c.trace_pending = false;
     c.stopped = false;
@@ -152,18 +152,18 @@ static inline void RunOne(M68k& c, const DecodeTable& table) {
     return;
   }
   if (c.stopped) {
-    c.instr_cycles = 4;
+    c.work.instr_cycles = 4;
     return;
   }
-  bool tracing = (c.status & M68K_T) != 0;
-  c.instr_pc = c.pc;
+  bool tracing = (c.work.status & M68K_T) != 0;
+  c.work.instr_pc = c.pc;
   uint16_t op = Fetch16(c);
   c.ir = op;
-  c.fault_cycles = 0;
-  c.trace_cancelled = false;
+  c.work.fault_cycles = 0;
+  c.work.trace_cancelled = false;
   table.handler[op](c, op);
   // The trace exception comes before the next instruction (and before interrupts).
-  if (tracing && !c.trace_cancelled) c.trace_pending = true;
+  if (tracing && !c.work.trace_cancelled) c.trace_pending = true;
 }
 
 // The longest stretch the handlers run among themselves: every instruction takes at
@@ -176,17 +176,17 @@ static bool Idle(const M68k& c) {
 
 // Whether the next unit of work may be anything but a plain untraced instruction.
 static bool NeedsChecks(const M68k& c) {
-  return c.trace_pending || c.stopped || c.halted || (c.status & M68K_T) || PendingInterrupt(c);
+  return c.trace_pending || c.stopped || c.halted || (c.work.status & M68K_T) || PendingInterrupt(c);
 }
 
 // One instruction without trace, interrupt or wait: what RunOne does when NeedsChecks
 // says false.
 static inline void RunInstruction(M68k& c, const DecodeTable& table) {
-  c.instr_cycles = 0;
-  c.instr_pc = c.pc;
+  c.work.instr_cycles = 0;
+  c.work.instr_pc = c.pc;
   uint16_t op = Fetch16(c);
   c.ir = op;
-  c.fault_cycles = 0;
+  c.work.fault_cycles = 0;
   table.handler[op](c, op);
 }
 
@@ -204,7 +204,7 @@ void M68kReset(M68k& cpu) {
   TakeWindow(cpu);
   if (!(cpu.sr & M68K_S)) cpu.usp = cpu.a[7];
   cpu.sr = uint16_t(M68K_S | M68K_IPL);
-  cpu.status = cpu.sr;
+  cpu.work.status = cpu.sr;
   SetCcr(cpu, cpu.sr);
   cpu.a[7] = ReadVector(cpu, M68K_VEC_RESET_SSP);
   cpu.pc = ReadVector(cpu, M68K_VEC_RESET_PC);
@@ -215,13 +215,13 @@ void M68kReset(M68k& cpu) {
 // On entry to M68kExecute and M68kStep: the caller may have changed the bus or sr since
 // the last return.
 static inline void Enter(M68k& c) {
-  if (c.bus.ram != c.window_ram || c.bus.ram_read_size != c.window_read_size ||
-      c.bus.ram_write_size != c.window_write_size) [[unlikely]]
+  if (c.bus.ram != c.work.window_ram || c.bus.ram_read_size != c.work.window_read_size ||
+      c.bus.ram_write_size != c.work.window_write_size) [[unlikely]]
     TakeWindow(c);
   // Compared rather than always unpacked: unpacking every time would make each call's
   // flags wait for the previous call's packing.
-  if (c.sr != c.sr_returned) [[unlikely]] {
-    c.status = c.sr;
+  if (c.sr != c.work.sr_returned) [[unlikely]] {
+    c.work.status = c.sr;
     SetCcr(c, c.sr);
   }
 }
@@ -229,7 +229,7 @@ static inline void Enter(M68k& c) {
 static inline void Leave(M68k& c) {
   const uint16_t sr = GetSr(c);
   c.sr = sr;
-  c.sr_returned = sr;
+  c.work.sr_returned = sr;
 }
 
 int M68kStep(M68k& cpu) {
@@ -238,7 +238,7 @@ int M68kStep(M68k& cpu) {
     return 4;
   }
   cpu.events = true;
-  cpu.chain_end = 0;
+  cpu.work.chain_end = 0;
   Enter(cpu);
   try {
     RunOne(cpu, GetDecodeTable());
@@ -246,8 +246,8 @@ int M68kStep(M68k& cpu) {
     AddressError(cpu);
   }
   Leave(cpu);
-  cpu.cycles += uint64_t(cpu.instr_cycles);
-  return cpu.instr_cycles;
+  cpu.cycles += uint64_t(cpu.work.instr_cycles);
+  return cpu.work.instr_cycles;
 }
 
 uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
@@ -268,21 +268,21 @@ uint64_t M68kExecute(M68k& cpu, uint64_t cycles) {
           if (cpu.events) {
             if (Idle(cpu)) break;
             RunOne(cpu, table);
-            cpu.cycles += uint64_t(cpu.instr_cycles);
+            cpu.cycles += uint64_t(cpu.work.instr_cycles);
             continue;
           }
         }
         // The handlers may run further instructions (ContinueRun) up to chain_end.
-        cpu.chain_end = std::min(end, cpu.cycles + kChainCycles);
+        cpu.work.chain_end = std::min(end, cpu.cycles + kChainCycles);
         RunInstruction(cpu, table);
-        cpu.cycles += uint64_t(cpu.instr_cycles);
+        cpu.cycles += uint64_t(cpu.work.instr_cycles);
       }
     } catch (const AddressFault&) {
       AddressError(cpu);
-      cpu.cycles += uint64_t(cpu.instr_cycles);
+      cpu.cycles += uint64_t(cpu.work.instr_cycles);
     }
   }
-  cpu.chain_end = 0;
+  cpu.work.chain_end = 0;
   Leave(cpu);
   // Halted or stopped without an interrupt: nothing can happen until the caller
   // changes the inputs, so the rest of the budget passes idle.
@@ -320,7 +320,7 @@ void M68kSetSsp(M68k& cpu, uint32_t value) {
     cpu.ssp = value;
 }
 void M68kSetSr(M68k& cpu, uint16_t value) {
-  cpu.status = cpu.sr;
+  cpu.work.status = cpu.sr;
   SetSr(cpu, value);
   cpu.sr = GetSr(cpu);
 }

@@ -4,6 +4,7 @@
 // instructions (and the exceptions they raise) until the cycle budget is used up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sndh {
@@ -42,43 +43,9 @@ enum : uint16_t {
   M68K_T = 0x8000,
 };
 
-// Aligned to a cache line, so that where the state lands in memory does not move its
-// fields across line boundaries: the handlers store the four condition-code words as one
-// 16-byte store, and split over two lines that store (and every load of a flag from it)
-// runs several times slower, which made the busy tunes' speed depend on the heap's layout.
-struct alignas(64) M68k {
-  uint32_t d[8] = {};
-  uint32_t a[8] = {};  // a[7] is the stack pointer of the current mode
-  uint32_t usp = 0;    // the user stack pointer while in supervisor mode
-  uint32_t ssp = 0;    // the supervisor stack pointer while in user mode
-  uint32_t pc = 0;     // address of the next instruction word to fetch
-  // Up to date between calls (while M68kExecute or M68kStep runs, see `status` below).
-  uint16_t sr = M68K_S | M68K_IPL;
-  uint16_t ir = 0;  // opcode of the instruction being executed
-
-  int irq_level = 0;           // level asserted by the devices, 0..7
-  bool nmi_latched = false;    // level 7 is edge triggered
-  bool stopped = false;        // STOP: waiting for an interrupt or trace
-  bool halted = false;         // double fault: only a reset restarts the processor
-  bool trace_pending = false;  // the last instruction ran with T set
-  // Set whenever SR, the interrupt inputs, STOP or a halt may have changed: the loop
-  // then looks for trace, interrupts and waits; otherwise it only runs instructions.
-  // M68kExecute and M68kStep set it on entry, so a caller may write the fields above.
-  bool events = true;
-  // For a machine that runs the processor in batches between events of its own (all off
-  // by default): a bus callback sets `yield` to end M68kExecute after the instruction in
-  // progress, and so does a jump into [watch_start, watch_start + watch_size), before the
-  // instruction there runs. With `yield_on_stop`, M68kExecute returns as soon as the
-  // processor stops or halts with nothing to do instead of idling out its budget.
-  bool yield = false;
-  bool yield_on_stop = false;
-  uint32_t watch_start = 0;
-  uint32_t watch_size = 0;
-
-  uint64_t cycles = 0;  // clock cycles executed since init
-
-  M68kBus bus;
-
+// The interpreter's own working state, kept inside M68k: the instruction in flight, the
+// status register in the form the handlers use while they run, and the RAM window's limits.
+struct M68kWork {
   // Bookkeeping of the instruction in flight (used to build exception frames).
   uint32_t instr_pc = 0;  // address of the current instruction
   uint32_t fault_pc = 0;  // program counter an address error would stack
@@ -111,6 +78,51 @@ struct alignas(64) M68k {
   const uint8_t* window_ram = nullptr;
   uint32_t window_read_size = 0, window_write_size = 0;
 };
+
+// Aligned to a cache line, so that where the state lands in memory does not move its
+// fields across line boundaries: the handlers store the four condition-code words as one
+// 16-byte store, and split over two lines that store (and every load of a flag from it)
+// runs several times slower, which made the busy tunes' speed depend on the heap's layout.
+struct alignas(64) M68k {
+  uint32_t d[8] = {};
+  uint32_t a[8] = {};  // a[7] is the stack pointer of the current mode
+  uint32_t usp = 0;    // the user stack pointer while in supervisor mode
+  uint32_t ssp = 0;    // the supervisor stack pointer while in user mode
+  uint32_t pc = 0;     // address of the next instruction word to fetch
+  // Up to date between calls (while M68kExecute or M68kStep runs, see M68kWork::status).
+  uint16_t sr = M68K_S | M68K_IPL;
+  uint16_t ir = 0;  // opcode of the instruction being executed
+
+  int irq_level = 0;           // level asserted by the devices, 0..7
+  bool nmi_latched = false;    // level 7 is edge triggered
+  bool stopped = false;        // STOP: waiting for an interrupt or trace
+  bool halted = false;         // double fault: only a reset restarts the processor
+  bool trace_pending = false;  // the last instruction ran with T set
+  // Set whenever SR, the interrupt inputs, STOP or a halt may have changed: the loop
+  // then looks for trace, interrupts and waits; otherwise it only runs instructions.
+  // M68kExecute and M68kStep set it on entry, so a caller may write the fields above.
+  bool events = true;
+  // For a machine that runs the processor in batches between events of its own (all off
+  // by default): a bus callback sets `yield` to end M68kExecute after the instruction in
+  // progress, and so does a jump into [watch_start, watch_start + watch_size), before the
+  // instruction there runs. With `yield_on_stop`, M68kExecute returns as soon as the
+  // processor stops or halts with nothing to do instead of idling out its budget.
+  bool yield = false;
+  bool yield_on_stop = false;
+  uint32_t watch_start = 0;
+  uint32_t watch_size = 0;
+
+  uint64_t cycles = 0;  // clock cycles executed since init
+
+  M68kBus bus;
+
+  // The interpreter's own working state. Callers never read or write it.
+  M68kWork work;
+};
+
+// The four condition-code words share one cache line (see above).
+static_assert((offsetof(M68k, work) + offsetof(M68kWork, flag_n)) / 64 ==
+              (offsetof(M68k, work) + offsetof(M68kWork, flag_c) + 3) / 64);
 
 // Zeroes the state and attaches the bus. The processor still needs M68kReset.
 void M68kInit(M68k& cpu, const M68kBus& bus);

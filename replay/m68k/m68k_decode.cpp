@@ -5,9 +5,9 @@ namespace sndh {
 
 namespace m68k {
 
-static void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
-static void OpLineA(M68k& c, uint32_t) { Exception(c, M68K_VEC_LINE_A, c.instr_pc, 34); }
-static void OpLineF(M68k& c, uint32_t) { Exception(c, M68K_VEC_LINE_F, c.instr_pc, 34); }
+static void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.work.instr_pc, 34); }
+static void OpLineA(M68k& c, uint32_t) { Exception(c, M68K_VEC_LINE_A, c.work.instr_pc, 34); }
+static void OpLineF(M68k& c, uint32_t) { Exception(c, M68K_VEC_LINE_F, c.work.instr_pc, 34); }
 
 // Index of a mode/register pair in the EA class bit sets; -1 for the unused mode-7 codes.
 static int EaIndex(unsigned mode, unsigned reg) {

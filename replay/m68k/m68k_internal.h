@@ -75,24 +75,24 @@ inline void StoreBig16(uint8_t* p, uint16_t v) {
 // The table sits in static storage so that the dispatch indexes it directly.
 extern DecodeTable decode_table;
 inline void ContinueRun(M68k& c) {
-  const uint64_t next = c.cycles + uint64_t(c.instr_cycles);
+  const uint64_t next = c.cycles + uint64_t(c.work.instr_cycles);
   const uint32_t pc = c.pc;
   // An opcode outside the window (or at an odd address) is left to the main loop.
-  if (next >= c.chain_end || std::rotr(pc, 1) >= c.read_words) return;
+  if (next >= c.work.chain_end || std::rotr(pc, 1) >= c.work.read_words) return;
   c.cycles = next;
-  c.instr_pc = pc;
+  c.work.instr_pc = pc;
   c.pc = pc + 2;
-  c.instr_cycles = 4;
+  c.work.instr_cycles = 4;
   const uint32_t op = LoadBig16(c.bus.ram + pc);
   c.ir = uint16_t(op);
-  c.fault_cycles = 0;
+  c.work.fault_cycles = 0;
   decode_table.handler[op](c, op);
 }
 
 // Something changed that the main loop must look at before the next instruction.
 inline void NoteEvent(M68k& c) {
   c.events = true;
-  c.chain_end = 0;
+  c.work.chain_end = 0;
 }
 
 // A handler followed by the threaded dispatch of the next instruction.
@@ -214,7 +214,7 @@ inline uint32_t Sext(uint32_t v) {
     return v;
 }
 
-inline bool Supervisor(const M68k& c) { return (c.status & M68K_S) != 0; }
+inline bool Supervisor(const M68k& c) { return (c.work.status & M68K_S) != 0; }
 
 // ---- bus ------------------------------------------------------------------
 
@@ -237,23 +237,23 @@ void CallWrite16(M68k& c, uint32_t a, uint16_t v);
 // Plain bus cycles on 24-bit addresses (words at even ones): RAM inside the window
 // directly, the rest through the callbacks.
 inline uint8_t BusRead8(M68k& c, uint32_t a) {
-  if (a < c.read_bytes) [[likely]]
+  if (a < c.work.read_bytes) [[likely]]
     return c.bus.ram[a];
   return CallRead8(c, a);
 }
 inline uint16_t BusRead16(M68k& c, uint32_t a) {
-  if ((a >> 1) < c.read_words) [[likely]]
+  if ((a >> 1) < c.work.read_words) [[likely]]
     return LoadBig16(c.bus.ram + a);
   return CallRead16(c, a);
 }
 inline void BusWrite8(M68k& c, uint32_t a, uint8_t v) {
-  if (a < c.write_bytes) [[likely]]
+  if (a < c.work.write_bytes) [[likely]]
     c.bus.ram[a] = v;
   else
     CallWrite8(c, a, v);
 }
 inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
-  if ((a >> 1) < c.write_words) [[likely]]
+  if ((a >> 1) < c.work.write_words) [[likely]]
     StoreBig16(c.bus.ram + a, v);
   else
     CallWrite16(c, a, v);
@@ -263,58 +263,58 @@ inline void BusWrite16(M68k& c, uint32_t a, uint16_t v) {
 // neither the odd test nor the 24-bit mask (see M68k::read_words); anything else takes
 // the full path: the address error first, then the bus.
 inline uint8_t Read8(M68k& c, uint32_t address) {
-  c.instr_cycles += 4;
-  if (address < c.read_bytes) [[likely]]
+  c.work.instr_cycles += 4;
+  if (address < c.work.read_bytes) [[likely]]
     return c.bus.ram[address];
   return BusRead8(c, address & kAddressMask);
 }
 inline uint16_t Read16(M68k& c, uint32_t address, bool program = false) {
-  if (std::rotr(address, 1) < c.read_words) [[likely]] {
-    c.instr_cycles += 4;
+  if (std::rotr(address, 1) < c.work.read_words) [[likely]] {
+    c.work.instr_cycles += 4;
     return LoadBig16(c.bus.ram + address);
   }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, true, program);
-  c.instr_cycles += 4;
+  c.work.instr_cycles += 4;
   return BusRead16(c, address & kAddressMask);
 }
 inline uint32_t Read32(M68k& c, uint32_t address, bool program = false) {
-  if (std::rotr(address, 1) < c.read_longs) [[likely]] {
-    c.instr_cycles += 8;
+  if (std::rotr(address, 1) < c.work.read_longs) [[likely]] {
+    c.work.instr_cycles += 8;
     return uint32_t(LoadBig16(c.bus.ram + address)) << 16 | LoadBig16(c.bus.ram + address + 2);
   }
   uint32_t hi = Read16(c, address, program);
-  c.instr_cycles += 4;
+  c.work.instr_cycles += 4;
   return (hi << 16) | BusRead16(c, (address + 2) & kAddressMask);
 }
 inline void Write8(M68k& c, uint32_t address, uint32_t v) {
-  c.instr_cycles += 4;
-  if (address < c.write_bytes) [[likely]]
+  c.work.instr_cycles += 4;
+  if (address < c.work.write_bytes) [[likely]]
     c.bus.ram[address] = uint8_t(v);
   else
     BusWrite8(c, address & kAddressMask, uint8_t(v));
 }
 inline void Write16(M68k& c, uint32_t address, uint32_t v) {
-  if (std::rotr(address, 1) < c.write_words) [[likely]] {
-    c.instr_cycles += 4;
+  if (std::rotr(address, 1) < c.work.write_words) [[likely]] {
+    c.work.instr_cycles += 4;
     StoreBig16(c.bus.ram + address, uint16_t(v));
     return;
   }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
-  c.instr_cycles += 4;
+  c.work.instr_cycles += 4;
   BusWrite16(c, address & kAddressMask, uint16_t(v));
 }
 inline void Write32(M68k& c, uint32_t address, uint32_t v) {
-  if (std::rotr(address, 1) < c.write_longs) [[likely]] {
-    c.instr_cycles += 8;
+  if (std::rotr(address, 1) < c.work.write_longs) [[likely]] {
+    c.work.instr_cycles += 8;
     StoreBig16(c.bus.ram + address, uint16_t(v >> 16));
     StoreBig16(c.bus.ram + address + 2, uint16_t(v));
     return;
   }
   if (address & 1) [[unlikely]]
     RaiseAddressFault(c, address, false, false);
-  c.instr_cycles += 8;
+  c.work.instr_cycles += 8;
   BusWrite16(c, address & kAddressMask, uint16_t(v >> 16));
   BusWrite16(c, (address + 2) & kAddressMask, uint16_t(v));
 }
@@ -359,7 +359,7 @@ inline uint32_t FetchImm(M68k& c) {
 // The word at pc, read without moving pc or counting cycles: the branches decide later
 // whether to step over it (pc is even here: the opcode before it was fetched).
 inline uint16_t PeekExtension(M68k& c) {
-  if (std::rotr(c.pc, 1) < c.read_words) [[likely]]
+  if (std::rotr(c.pc, 1) < c.work.read_words) [[likely]]
     return LoadBig16(c.bus.ram + c.pc);
   return BusRead16(c, c.pc & kAddressMask);
 }
@@ -409,15 +409,15 @@ void TakeWindow(M68k& c);
 inline uint16_t GetSr(const M68k& c) {
   // flag_c and flag_x are only ever 0 or 1, so they need no masking (which would also
   // make the compiler load them as single bytes, a slow way to read back a fresh store).
-  return uint16_t((c.status & ~0x1Fu) | c.flag_x << 4 | (c.flag_n >> 31) << 3 |
-                  uint32_t(c.flag_z == 0) << 2 | (c.flag_v >> 31) << 1 | c.flag_c);
+  return uint16_t((c.work.status & ~0x1Fu) | c.work.flag_x << 4 | (c.work.flag_n >> 31) << 3 |
+                  uint32_t(c.work.flag_z == 0) << 2 | (c.work.flag_v >> 31) << 1 | c.work.flag_c);
 }
 inline void SetCcr(M68k& c, uint32_t v) {
-  c.flag_x = (v >> 4) & 1;
-  c.flag_n = (v & M68K_N) << 28;
-  c.flag_z = ~v & M68K_Z;
-  c.flag_v = (v & M68K_V) << 30;
-  c.flag_c = v & M68K_C;
+  c.work.flag_x = (v >> 4) & 1;
+  c.work.flag_n = (v & M68K_N) << 28;
+  c.work.flag_z = ~v & M68K_Z;
+  c.work.flag_v = (v & M68K_V) << 30;
+  c.work.flag_c = v & M68K_C;
 }
 
 // ---- effective addresses --------------------------------------------------
@@ -427,7 +427,7 @@ inline uint32_t Indexed(M68k& c, uint32_t base) {
   uint16_t ext = Fetch16(c);
   uint32_t x = (ext & 0x8000) ? c.a[(ext >> 12) & 7] : c.d[(ext >> 12) & 7];
   if (!(ext & 0x800)) x = Sext16(x);
-  c.instr_cycles += 2;
+  c.work.instr_cycles += 2;
   return base + x + Sext8(ext);
 }
 
@@ -437,43 +437,43 @@ template <int S>
 inline uint32_t EaAddress(M68k& c, int mode, int reg) {
   constexpr uint32_t step = S;
   switch (mode) {
-    case 2: c.fault_pc = c.pc; return c.a[reg];
+    case 2: c.work.fault_pc = c.pc; return c.a[reg];
     case 3: {
-      c.fault_pc = c.pc;
+      c.work.fault_pc = c.pc;
       uint32_t a = c.a[reg];
       // A long access to an odd address faults before the register is stepped.
       if (!(S == 4 && (a & 1))) c.a[reg] += (S == 1 && reg == 7) ? 2 : step;
       return a;
     }
     case 4:
-      c.fault_pc = S == 4 ? c.pc : c.pc + 2;
-      c.instr_cycles += 2;
+      c.work.fault_pc = S == 4 ? c.pc : c.pc + 2;
+      c.work.instr_cycles += 2;
       c.a[reg] -= (S == 1 && reg == 7) ? 2 : step;
       return c.a[reg];
     case 5: {
-      c.fault_pc = c.pc;
+      c.work.fault_pc = c.pc;
       uint32_t base = c.a[reg];
       return base + Sext16(Fetch16(c));
     }
-    case 6: c.fault_pc = c.pc; return Indexed(c, c.a[reg]);
+    case 6: c.work.fault_pc = c.pc; return Indexed(c, c.a[reg]);
     default:
       switch (reg) {
         case 0: {
           uint32_t a = Sext16(Fetch16(c));
-          c.fault_pc = c.pc;
+          c.work.fault_pc = c.pc;
           return a;
         }
         case 1: {
           uint32_t a = Fetch32(c);
-          c.fault_pc = c.pc;
+          c.work.fault_pc = c.pc;
           return a;
         }
         case 2: {
-          c.fault_pc = c.pc;
+          c.work.fault_pc = c.pc;
           uint32_t base = c.pc;
           return base + Sext16(Fetch16(c));
         }
-        default: c.fault_pc = c.pc; return Indexed(c, c.pc);
+        default: c.work.fault_pc = c.pc; return Indexed(c, c.pc);
       }
   }
 }
@@ -533,8 +533,8 @@ inline uint32_t Top(uint32_t v) {
 // N and Z from the result, V and C cleared, X kept.
 template <int S>
 inline void SetLogicFlags(M68k& c, uint32_t r) {
-  c.flag_n = c.flag_z = Top<S>(r);
-  c.flag_v = c.flag_c = 0;
+  c.work.flag_n = c.work.flag_z = Top<S>(r);
+  c.work.flag_v = c.work.flag_c = 0;
 }
 
 // d + s + x. With keep_z (ADDX) Z is only ever cleared; without set_x X stays.
@@ -544,11 +544,11 @@ inline uint32_t AddFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_
   uint32_t r;
   bool carry = __builtin_add_overflow(td, ts, &r);
   if (x) carry |= __builtin_add_overflow(r, Top<S>(x), &r);
-  c.flag_n = r;
-  c.flag_z = keep_z ? c.flag_z | r : r;
-  c.flag_v = (ts ^ r) & (td ^ r);
-  c.flag_c = carry;
-  if (set_x) c.flag_x = carry;
+  c.work.flag_n = r;
+  c.work.flag_z = keep_z ? c.work.flag_z | r : r;
+  c.work.flag_v = (ts ^ r) & (td ^ r);
+  c.work.flag_c = carry;
+  if (set_x) c.work.flag_x = carry;
   return r >> (32 - 8 * S);
 }
 
@@ -559,19 +559,19 @@ inline uint32_t SubFlags(M68k& c, uint32_t s, uint32_t d, uint32_t x, bool keep_
   uint32_t r;
   bool borrow = __builtin_sub_overflow(td, ts, &r);
   if (x) borrow |= __builtin_sub_overflow(r, Top<S>(x), &r);
-  c.flag_n = r;
-  c.flag_z = keep_z ? c.flag_z | r : r;
-  c.flag_v = (ts ^ td) & (td ^ r);
-  c.flag_c = borrow;
-  if (set_x) c.flag_x = borrow;
+  c.work.flag_n = r;
+  c.work.flag_z = keep_z ? c.work.flag_z | r : r;
+  c.work.flag_v = (ts ^ td) & (td ^ r);
+  c.work.flag_c = borrow;
+  if (set_x) c.work.flag_x = borrow;
   return r >> (32 - 8 * S);
 }
 
 // Condition tests by the four-bit code of Bcc, DBcc and Scc.
 inline bool Condition(const M68k& c, int cc) {
-  const bool C = c.flag_c & 1, Z = c.flag_z == 0;
-  const bool N = int32_t(c.flag_n) < 0, V = int32_t(c.flag_v) < 0;
-  const bool lt = int32_t(c.flag_n ^ c.flag_v) < 0;  // N != V
+  const bool C = c.work.flag_c & 1, Z = c.work.flag_z == 0;
+  const bool N = int32_t(c.work.flag_n) < 0, V = int32_t(c.work.flag_v) < 0;
+  const bool lt = int32_t(c.work.flag_n ^ c.work.flag_v) < 0;  // N != V
   switch (cc & 15) {
     case 0: return true;
     case 1: return false;
@@ -601,7 +601,7 @@ void Exception(M68k& c, int vector, uint32_t stacked_pc, int cycles);
 // Loads PC with a jump target; an odd target faults on the first prefetch, stacking `stacked_pc`.
 inline void Jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
   if (target & 1) {
-    c.fault_pc = stacked_pc;
+    c.work.fault_pc = stacked_pc;
     RaiseAddressFault(c, target, true, true);
   }
   c.pc = target;
@@ -611,7 +611,7 @@ inline void Jump(M68k& c, uint32_t target, uint32_t stacked_pc) {
   }
 }
 
-inline void PrivilegeViolation(M68k& c) { Exception(c, M68K_VEC_PRIVILEGE, c.instr_pc, 34); }
+inline void PrivilegeViolation(M68k& c) { Exception(c, M68K_VEC_PRIVILEGE, c.work.instr_pc, 34); }
 
 }  // namespace m68k
 

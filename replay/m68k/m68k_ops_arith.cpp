@@ -40,8 +40,8 @@ void OpEaToDn(M68k& c, uint32_t op) {
   uint32_t res = ApplyAlu<A, S>(c, s, c.d[dn]);
   if constexpr (A != Alu::Cmp) SetD<S>(c, dn, res);
   if constexpr (S == 4) {
-    c.instr_cycles += 2;
-    if (A != Alu::Cmp && IsRegisterOrImmediate(m, r)) c.instr_cycles += 2;
+    c.work.instr_cycles += 2;
+    if (A != Alu::Cmp && IsRegisterOrImmediate(m, r)) c.work.instr_cycles += 2;
   }
 }
 
@@ -52,7 +52,7 @@ void OpDnToEa(M68k& c, uint32_t op) {
   uint32_t d = ReadOperand<S>(c, o);
   uint32_t res = ApplyAlu<A, S>(c, c.d[Reg9(op)], d);
   WriteOperand<S>(c, o, res);
-  if (S == 4 && o.mode == 0) c.instr_cycles += 4;
+  if (S == 4 && o.mode == 0) c.work.instr_cycles += 4;
 }
 
 // ADDA SUBA CMPA: word sources are sign-extended, flags only for CMPA.
@@ -68,11 +68,11 @@ void OpAddress(M68k& c, uint32_t op) {
   else
     SubFlags<4>(c, s, an, 0, false, false);
   if constexpr (A == Alu::Cmp)
-    c.instr_cycles += 2;
+    c.work.instr_cycles += 2;
   else if constexpr (S == 2)
-    c.instr_cycles += 4;
+    c.work.instr_cycles += 4;
   else
-    c.instr_cycles += IsRegisterOrImmediate(m, r) ? 4 : 2;
+    c.work.instr_cycles += IsRegisterOrImmediate(m, r) ? 4 : 2;
 }
 
 // ADDI SUBI ANDI ORI EORI CMPI
@@ -83,7 +83,7 @@ void OpImmediate(M68k& c, uint32_t op) {
   uint32_t d = ReadOperand<S>(c, o);
   uint32_t res = ApplyAlu<A, S>(c, s, d);
   if constexpr (A != Alu::Cmp) WriteOperand<S>(c, o, res);
-  if (S == 4 && o.mode == 0) c.instr_cycles += A == Alu::Cmp ? 2 : 4;
+  if (S == 4 && o.mode == 0) c.work.instr_cycles += A == Alu::Cmp ? 2 : 4;
 }
 
 // ADDQ SUBQ: 1..8; to an address register the whole register, no flags.
@@ -93,12 +93,12 @@ void OpQuick(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   if (o.mode == 1) {
     c.a[o.reg] += A == Alu::Add ? q : uint32_t(0) - q;
-    c.instr_cycles += 4;
+    c.work.instr_cycles += 4;
     return;
   }
   uint32_t d = ReadOperand<S>(c, o);
   WriteOperand<S>(c, o, ApplyAlu<A, S>(c, q, d));
-  if (S == 4 && o.mode == 0) c.instr_cycles += 4;
+  if (S == 4 && o.mode == 0) c.work.instr_cycles += 4;
 }
 
 // -(An) operand of ADDX and SUBX. A long is read low word first, and the register
@@ -121,20 +121,20 @@ uint32_t ReadPredecrement(M68k& c, int r) {
 template <Alu A, int S>
 void OpExtended(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
-  uint32_t x = c.flag_x;
+  uint32_t x = c.work.flag_x;
   auto apply = [&](uint32_t s, uint32_t d) {
     return A == Alu::Add ? AddFlags<S>(c, s, d, x, true, true)
                          : SubFlags<S>(c, s, d, x, true, true);
   };
   if (op & 8) {
-    c.fault_pc = c.pc + 2;
-    c.instr_cycles += 2;
+    c.work.fault_pc = c.pc + 2;
+    c.work.instr_cycles += 2;
     uint32_t s = ReadPredecrement<S>(c, ry);
     uint32_t d = ReadPredecrement<S>(c, rx);
     WriteMem<S>(c, c.a[rx], apply(s, d));
   } else {
     SetD<S>(c, rx, apply(c.d[ry], c.d[rx]));
-    if (S == 4) c.instr_cycles += 4;
+    if (S == 4) c.work.instr_cycles += 4;
   }
 }
 
@@ -143,7 +143,7 @@ template <int S>
 void OpCmpm(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
   constexpr uint32_t step = S;
-  c.fault_pc = c.pc + 2;
+  c.work.fault_pc = c.pc + 2;
   // An odd source address faults after the register has stepped by one word.
   if (S != 1 && (c.a[ry] & 1)) {
     c.a[ry] += 2;
@@ -166,7 +166,7 @@ void OpUnary(M68k& c, uint32_t op) {
   if constexpr (U == Unary::Neg) {
     r = SubFlags<S>(c, d, 0, 0, false, true);
   } else if constexpr (U == Unary::Negx) {
-    r = SubFlags<S>(c, d, 0, c.flag_x, true, true);
+    r = SubFlags<S>(c, d, 0, c.work.flag_x, true, true);
   } else if constexpr (U == Unary::Not) {
     r = ~d;
     SetLogicFlags<S>(c, r);
@@ -175,7 +175,7 @@ void OpUnary(M68k& c, uint32_t op) {
     SetLogicFlags<S>(c, r);
   }
   WriteOperand<S>(c, o, r);
-  if (S == 4 && o.mode == 0) c.instr_cycles += 2;
+  if (S == 4 && o.mode == 0) c.work.instr_cycles += 2;
 }
 
 template <int S>
@@ -199,7 +199,7 @@ void OpMul(M68k& c, uint32_t op) {
   }
   c.d[dn] = r;
   SetLogicFlags<4>(c, r);
-  c.instr_cycles += 34 + 2 * n;
+  c.work.instr_cycles += 34 + 2 * n;
 }
 
 // Cycle counts of the divide microcode's shift-and-subtract loop.
@@ -241,7 +241,7 @@ int DivsCycles(int32_t dividend, int16_t divisor) {
 
 void DivideByZero(M68k& c) {
   SetCcr(c, GetSr(c) & M68K_X);
-  Exception(c, M68K_VEC_ZERO_DIVIDE, c.pc, c.instr_cycles + 34);
+  Exception(c, M68K_VEC_ZERO_DIVIDE, c.pc, c.work.instr_cycles + 34);
 }
 
 void OpDivu(M68k& c, uint32_t op) {
@@ -249,7 +249,7 @@ void OpDivu(M68k& c, uint32_t op) {
   int dn = Reg9(op);
   if (s == 0) return DivideByZero(c);
   uint32_t dividend = c.d[dn];
-  c.instr_cycles += DivuCycles(dividend, s) - 4;
+  c.work.instr_cycles += DivuCycles(dividend, s) - 4;
   uint32_t q = dividend / s;
   if (q > 0xFFFF) {
     SetCcr(c, (GetSr(c) & M68K_X) | M68K_V | M68K_N);
@@ -266,7 +266,7 @@ void OpDivs(M68k& c, uint32_t op) {
   if (s == 0) return DivideByZero(c);
   int32_t dividend = int32_t(c.d[dn]);
   int16_t divisor = int16_t(s);
-  c.instr_cycles += DivsCycles(dividend, divisor) - 4;
+  c.work.instr_cycles += DivsCycles(dividend, divisor) - 4;
   int64_t q = int64_t(dividend) / divisor;
   if (q > 32767 || q < -32768) {
     SetCcr(c, (GetSr(c) & M68K_X) | M68K_V | M68K_N);
@@ -279,7 +279,7 @@ void OpDivs(M68k& c, uint32_t op) {
 
 // Decimal arithmetic on packed BCD bytes; V and N follow the decimal adjustment.
 uint32_t BcdAdd(M68k& c, uint32_t s, uint32_t d) {
-  uint32_t x = c.flag_x;
+  uint32_t x = c.work.flag_x;
   uint32_t binary = s + d + x;
   uint32_t low = (s & 0x0F) + (d & 0x0F) + x;
   uint32_t r = binary;
@@ -297,7 +297,7 @@ uint32_t BcdAdd(M68k& c, uint32_t s, uint32_t d) {
 }
 
 uint32_t BcdSub(M68k& c, uint32_t s, uint32_t d) {
-  int x = int(c.flag_x);
+  int x = int(c.work.flag_x);
   int binary = int(d) - int(s) - x;
   int low = int(d & 0x0F) - int(s & 0x0F) - x;
   int r = binary;
@@ -319,8 +319,8 @@ template <bool Add>
 void OpBcd(M68k& c, uint32_t op) {
   int rx = Reg9(op), ry = EaReg(op);
   if (op & 8) {
-    c.fault_pc = c.pc + 2;
-    c.instr_cycles += 2;
+    c.work.fault_pc = c.pc + 2;
+    c.work.instr_cycles += 2;
     c.a[ry] -= ry == 7 ? 2 : 1;
     uint32_t s = Read8(c, c.a[ry]);
     c.a[rx] -= rx == 7 ? 2 : 1;
@@ -329,7 +329,7 @@ void OpBcd(M68k& c, uint32_t op) {
   } else {
     uint32_t s = c.d[ry] & 0xFF, d = c.d[rx] & 0xFF;
     SetD<1>(c, rx, Add ? BcdAdd(c, s, d) : BcdSub(c, s, d));
-    c.instr_cycles += 2;
+    c.work.instr_cycles += 2;
   }
 }
 
@@ -337,14 +337,14 @@ void OpNbcd(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   uint32_t d = ReadOperand<1>(c, o);
   WriteOperand<1>(c, o, BcdSub(c, d, 0));
-  if (o.mode == 0) c.instr_cycles += 2;
+  if (o.mode == 0) c.work.instr_cycles += 2;
 }
 
 // CHK <ea>,Dn: traps when Dn < 0 or Dn > bound (signed words).
 void OpChk(M68k& c, uint32_t op) {
   int16_t bound = int16_t(ReadEa<2>(c, EaMode(op), EaReg(op)));
   int16_t v = int16_t(c.d[Reg9(op)]);
-  c.instr_cycles += 6;
+  c.work.instr_cycles += 6;
   uint16_t f = uint16_t(GetSr(c) & M68K_X);
   if (v == 0) f |= M68K_Z;
   // The microcode compares Dn with the bound first, by the sign of a 16-bit difference
@@ -353,10 +353,10 @@ void OpChk(M68k& c, uint32_t op) {
   bool above_by_sign = int16_t(uint16_t(v - bound)) > 0;
   if (v < 0) {
     SetCcr(c, f | M68K_N);
-    Exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + (above_by_sign ? 28 : 30));
+    Exception(c, M68K_VEC_CHK, c.pc, c.work.instr_cycles + (above_by_sign ? 28 : 30));
   } else if (v > bound) {
     SetCcr(c, f);
-    Exception(c, M68K_VEC_CHK, c.pc, c.instr_cycles + 28);
+    Exception(c, M68K_VEC_CHK, c.pc, c.work.instr_cycles + 28);
   } else {
     SetCcr(c, f);
   }

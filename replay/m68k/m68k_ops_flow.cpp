@@ -25,12 +25,12 @@ void OpBcc(M68k& c, uint32_t op) {
   if (word) disp = Sext16(PeekExtension(c));
   int cc = (op >> 8) & 15;
   if (cc == 0 || Condition(c, cc)) {
-    c.instr_cycles = 6;
-    Jump(c, base + disp, c.instr_pc + 2);
-    c.instr_cycles = 10;
+    c.work.instr_cycles = 6;
+    Jump(c, base + disp, c.work.instr_pc + 2);
+    c.work.instr_cycles = 10;
   } else {
     if (word) c.pc += 2;
-    c.instr_cycles = word ? 12 : 8;
+    c.work.instr_cycles = word ? 12 : 8;
   }
 }
 
@@ -42,10 +42,10 @@ void OpBsr(M68k& c, uint32_t op) {
     disp = Sext16(PeekExtension(c));
     c.pc += 2;
   }
-  c.instr_cycles = 6;
+  c.work.instr_cycles = 6;
   Push32(c, c.pc);
   Jump(c, base + disp, base + disp);
-  c.instr_cycles = 18;
+  c.work.instr_cycles = 18;
 }
 
 void OpDbcc(M68k& c, uint32_t op) {
@@ -53,7 +53,7 @@ void OpDbcc(M68k& c, uint32_t op) {
   uint32_t disp = Sext16(PeekExtension(c));
   if (Condition(c, (op >> 8) & 15)) {
     c.pc += 2;
-    c.instr_cycles = 12;
+    c.work.instr_cycles = 12;
     return;
   }
   int r = EaReg(op);
@@ -61,13 +61,13 @@ void OpDbcc(M68k& c, uint32_t op) {
   if (count == 0xFFFF) {
     SetD<2>(c, r, count);
     c.pc += 2;
-    c.instr_cycles = 14;
+    c.work.instr_cycles = 14;
     return;
   }
-  c.instr_cycles = 6;
-  Jump(c, base + disp, c.instr_pc + 4);
+  c.work.instr_cycles = 6;
+  Jump(c, base + disp, c.work.instr_pc + 4);
   SetD<2>(c, r, count);
-  c.instr_cycles = 10;
+  c.work.instr_cycles = 10;
 }
 
 void OpScc(M68k& c, uint32_t op) {
@@ -75,34 +75,34 @@ void OpScc(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   if (o.mode != 0) ReadOperand<1>(c, o);
   WriteOperand<1>(c, o, set ? 0xFF : 0);
-  if (o.mode == 0 && set) c.instr_cycles += 2;
+  if (o.mode == 0 && set) c.work.instr_cycles += 2;
 }
 
 void OpJmp(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   uint32_t target = EaAddress<4>(c, mode, reg);
   int cycles = kJmpCycles[ControlIndex(mode, reg)];
-  c.instr_cycles = cycles - 4;
-  Jump(c, target, c.instr_pc + 2);
-  c.instr_cycles = cycles;
+  c.work.instr_cycles = cycles - 4;
+  Jump(c, target, c.work.instr_pc + 2);
+  c.work.instr_cycles = cycles;
 }
 
 void OpJsr(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   uint32_t target = EaAddress<4>(c, mode, reg);
   int cycles = kJsrCycles[ControlIndex(mode, reg)];
-  c.instr_cycles = kJmpCycles[ControlIndex(mode, reg)] - 4;
+  c.work.instr_cycles = kJmpCycles[ControlIndex(mode, reg)] - 4;
   if (target & 1) Jump(c, target, c.pc);
-  c.instr_cycles = cycles - 8;
+  c.work.instr_cycles = cycles - 8;
   Push32(c, c.pc);
   Jump(c, target, c.pc);
-  c.instr_cycles = cycles;
+  c.work.instr_cycles = cycles;
 }
 
 void OpRts(M68k& c, uint32_t) {
   uint32_t target = Pop32(c);
-  Jump(c, target, c.instr_pc + 2);
-  c.instr_cycles = 16;
+  Jump(c, target, c.work.instr_pc + 2);
+  c.work.instr_cycles = 16;
 }
 
 void OpRte(M68k& c, uint32_t) {
@@ -110,25 +110,25 @@ void OpRte(M68k& c, uint32_t) {
   uint16_t sr = Pop16(c);
   uint32_t target = Pop32(c);
   SetSr(c, sr);
-  Jump(c, target, c.instr_pc + 2);
-  c.instr_cycles = 20;
+  Jump(c, target, c.work.instr_pc + 2);
+  c.work.instr_cycles = 20;
 }
 
 void OpRtr(M68k& c, uint32_t) {
   uint16_t ccr = Pop16(c);
   uint32_t target = Pop32(c);
   SetCcr(c, ccr);
-  Jump(c, target, c.instr_pc + 2);
-  c.instr_cycles = 20;
+  Jump(c, target, c.work.instr_pc + 2);
+  c.work.instr_cycles = 20;
 }
 
 void OpTrap(M68k& c, uint32_t op) { Exception(c, M68K_VEC_TRAP + int(op & 15), c.pc, 34); }
 
 void OpTrapv(M68k& c, uint32_t) {
-  if (int32_t(c.flag_v) < 0) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
+  if (int32_t(c.work.flag_v) < 0) Exception(c, M68K_VEC_TRAPV, c.pc, 34);
 }
 
-void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.instr_pc, 34); }
+void OpIllegal(M68k& c, uint32_t) { Exception(c, M68K_VEC_ILLEGAL, c.work.instr_pc, 34); }
 
 void OpNop(M68k&, uint32_t) {}
 
@@ -138,13 +138,13 @@ void OpStop(M68k& c, uint32_t) {
   SetSr(c, sr);
   c.stopped = true;
   NoteEvent(c);
-  c.instr_cycles = 4;
+  c.work.instr_cycles = 4;
 }
 
 void OpReset(M68k& c, uint32_t) {
   if (!Supervisor(c)) return PrivilegeViolation(c);
   if (c.bus.reset_devices) c.bus.reset_devices(c.bus.user);
-  c.instr_cycles = 132;
+  c.work.instr_cycles = 132;
 }
 
 // TAS: test and set bit 7 in an indivisible read-modify-write cycle.
@@ -153,7 +153,7 @@ void OpTas(M68k& c, uint32_t op) {
   uint32_t v = ReadOperand<1>(c, o);
   SetLogicFlags<1>(c, v);
   WriteOperand<1>(c, o, v | 0x80);
-  if (o.mode != 0) c.instr_cycles += 2;
+  if (o.mode != 0) c.work.instr_cycles += 2;
 }
 
 }  // namespace

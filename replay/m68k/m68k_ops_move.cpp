@@ -76,7 +76,7 @@ void OpMove(M68k& c, uint32_t op) {
     // out low word first, and the register is only stepped once the write is done.
     constexpr uint32_t step = S;
     address = c.a[dr] - ((S == 1 && dr == 7) ? 2 : step);
-    c.fault_cycles = 4;
+    c.work.fault_cycles = 4;
     // The next opcode has already reached the instruction register when this write faults.
     if (S == 2 && (address & 1)) c.ir = c.bus.read16(c.bus.user, c.pc & kAddressMask);
     if (S != 4) c.a[dr] = address;
@@ -86,11 +86,11 @@ void OpMove(M68k& c, uint32_t op) {
     address = EaAddress<S>(c, dm, dr);
   }
   // The next instruction's prefetch happens before a write to (An), (An)+ or -(An).
-  c.fault_pc = c.pc + (dm <= 4 ? 2 : 0);
+  c.work.fault_pc = c.pc + (dm <= 4 ? 2 : 0);
   if (dm == 7 && dr == 1 && memory_source) {
     // After a memory source, an absolute long destination faults one word earlier.
-    c.fault_pc -= 2;
-    c.fault_cycles = -4;
+    c.work.fault_pc -= 2;
+    c.work.fault_cycles = -4;
   }
   if (S == 4 && (address & 1)) {
     MoveLongFaultFlags(c, v, memory_source, dm, dr, address);
@@ -122,7 +122,7 @@ void OpMovemToMemory(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   if (mode == 4) {
     uint32_t address = c.a[reg];
-    c.fault_pc = c.pc + 2;
+    c.work.fault_pc = c.pc + 2;
     // The set bits in order, without a branch for each clear one.
     for (uint32_t bits = mask; bits; bits &= bits - 1) {
       const int i = std::countr_zero(bits);
@@ -135,7 +135,7 @@ void OpMovemToMemory(M68k& c, uint32_t op) {
     return;
   }
   uint32_t address = EaAddress<S>(c, mode, reg);
-  c.fault_pc = c.pc + 2;
+  c.work.fault_pc = c.pc + 2;
   for (uint32_t bits = mask; bits; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
     WriteMem<S>(c, address, MovemRegister(c, i));
@@ -151,7 +151,7 @@ void OpMovemToRegisters(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   bool program = PcRelative(mode, reg);
   uint32_t address = mode == 3 ? c.a[reg] : EaAddress<S>(c, mode, reg);
-  c.fault_pc = c.pc + 2;
+  c.work.fault_pc = c.pc + 2;
   for (uint32_t bits = mask; bits; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
     MovemRegister(c, i) = Sext<S>(ReadMem<S>(c, address, program));
@@ -179,28 +179,28 @@ void OpMovep(M68k& c, uint32_t op) {
 void OpLea(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   c.a[Reg9(op)] = EaAddress<4>(c, mode, reg);
-  c.instr_cycles = kLeaCycles[ControlIndex(mode, reg)];
+  c.work.instr_cycles = kLeaCycles[ControlIndex(mode, reg)];
 }
 
 void OpPea(M68k& c, uint32_t op) {
   int mode = EaMode(op), reg = EaReg(op);
   uint32_t address = EaAddress<4>(c, mode, reg);
-  c.fault_pc = c.pc + 2;
-  c.instr_cycles = kPeaCycles[ControlIndex(mode, reg)] - 8;
+  c.work.fault_pc = c.pc + 2;
+  c.work.instr_cycles = kPeaCycles[ControlIndex(mode, reg)] - 8;
   Push32(c, address);
 }
 
 void OpExgDd(M68k& c, uint32_t op) {
   std::swap(c.d[Reg9(op)], c.d[EaReg(op)]);
-  c.instr_cycles += 2;
+  c.work.instr_cycles += 2;
 }
 void OpExgAa(M68k& c, uint32_t op) {
   std::swap(c.a[Reg9(op)], c.a[EaReg(op)]);
-  c.instr_cycles += 2;
+  c.work.instr_cycles += 2;
 }
 void OpExgDa(M68k& c, uint32_t op) {
   std::swap(c.d[Reg9(op)], c.a[EaReg(op)]);
-  c.instr_cycles += 2;
+  c.work.instr_cycles += 2;
 }
 
 void OpSwap(M68k& c, uint32_t op) {
@@ -223,7 +223,7 @@ void OpExtL(M68k& c, uint32_t op) {
 void OpLink(M68k& c, uint32_t op) {
   int r = EaReg(op);
   uint32_t disp = Sext16(Fetch16(c));
-  c.fault_pc = c.pc + 2;
+  c.work.fault_pc = c.pc + 2;
   Push32(c, c.a[r]);  // LINK A7 saves the value from before the push
   c.a[r] = c.a[7];
   c.a[7] += disp;
@@ -231,7 +231,7 @@ void OpLink(M68k& c, uint32_t op) {
 
 void OpUnlk(M68k& c, uint32_t op) {
   int r = EaReg(op);
-  c.fault_pc = c.pc + 2;
+  c.work.fault_pc = c.pc + 2;
   uint32_t frame = c.a[r];
   uint32_t saved = Read32(c, frame);
   c.a[7] = frame + 4;
@@ -252,20 +252,20 @@ void OpMoveFromSr(M68k& c, uint32_t op) {
   Operand o{EaMode(op), EaReg(op), 0};
   ReadOperand<2>(c, o);
   WriteOperand<2>(c, o, GetSr(c));
-  if (o.mode == 0) c.instr_cycles += 2;
+  if (o.mode == 0) c.work.instr_cycles += 2;
 }
 
 void OpMoveToCcr(M68k& c, uint32_t op) {
   uint32_t v = ReadEa<2>(c, EaMode(op), EaReg(op));
   SetCcr(c, v);
-  c.instr_cycles += 8;
+  c.work.instr_cycles += 8;
 }
 
 void OpMoveToSr(M68k& c, uint32_t op) {
   if (!Supervisor(c)) return PrivilegeViolation(c);
   uint32_t v = ReadEa<2>(c, EaMode(op), EaReg(op));
   SetSr(c, uint16_t(v));
-  c.instr_cycles += 8;
+  c.work.instr_cycles += 8;
 }
 
 enum class Logic { And, Or, Eor };
@@ -278,7 +278,7 @@ template <Logic L>
 void OpLogicToCcr(M68k& c, uint32_t) {
   uint16_t v = Fetch16(c);
   SetCcr(c, ApplyLogic(L, GetSr(c) & 0xFF, v & 0xFF));
-  c.instr_cycles = 20;
+  c.work.instr_cycles = 20;
 }
 
 template <Logic L>
@@ -286,7 +286,7 @@ void OpLogicToSr(M68k& c, uint32_t) {
   if (!Supervisor(c)) return PrivilegeViolation(c);
   uint16_t v = Fetch16(c);
   SetSr(c, ApplyLogic(L, GetSr(c), v));
-  c.instr_cycles = 20;
+  c.work.instr_cycles = 20;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
   constexpr unsigned bits = S * 8;
   v &= kMask<S>;
   bool carry = false, overflow = false;
-  bool x = c.flag_x != 0;
+  bool x = c.work.flag_x != 0;
   uint32_t r = v;
   if (count == 0) {
     if (K == Shift::Rox) carry = x;
@@ -66,10 +66,10 @@ uint32_t ApplyShift(M68k& c, uint32_t v, unsigned count) {
     x = (wide >> bits) & 1;
     carry = x;
   }
-  if (K != Shift::Ro && count != 0) c.flag_x = x;
-  c.flag_n = c.flag_z = Top<S>(r);
-  c.flag_c = carry;
-  c.flag_v = overflow ? 0x80000000u : 0;
+  if (K != Shift::Ro && count != 0) c.work.flag_x = x;
+  c.work.flag_n = c.work.flag_z = Top<S>(r);
+  c.work.flag_c = carry;
+  c.work.flag_v = overflow ? 0x80000000u : 0;
   return r;
 }
 
@@ -78,7 +78,7 @@ void OpShiftRegister(M68k& c, uint32_t op) {
   int r = EaReg(op);
   unsigned count = (op & 0x20) ? (c.d[Reg9(op)] & 63) : (Reg9(op) ? Reg9(op) : 8);
   SetD<S>(c, r, ApplyShift<K, Left, S>(c, c.d[r], count));
-  c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
+  c.work.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
 }
 
 // The same for an immediate count, 1 to 8: told so, the compiler drops the cases of a
@@ -89,7 +89,7 @@ void OpShiftImmediate(M68k& c, uint32_t op) {
   if (count == 0 || count > 8) __builtin_unreachable();
   int r = EaReg(op);
   SetD<S>(c, r, ApplyShift<K, Left, S>(c, c.d[r], count));
-  c.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
+  c.work.instr_cycles += (S == 4 ? 4 : 2) + 2 * int(count);
 }
 
 template <Shift K, bool Left>
@@ -110,7 +110,7 @@ void OpBit(M68k& c, uint32_t op) {
     number &= 31;
     uint32_t mask = 1u << number;
     uint32_t& d = c.d[reg];
-    c.flag_z = d & mask;
+    c.work.flag_z = d & mask;
     if constexpr (B == Bit::Chg)
       d ^= mask;
     else if constexpr (B == Bit::Clr)
@@ -118,23 +118,23 @@ void OpBit(M68k& c, uint32_t op) {
     else if constexpr (B == Bit::Set)
       d |= mask;
     if constexpr (B == Bit::Tst)
-      c.instr_cycles += 2;
+      c.work.instr_cycles += 2;
     else if constexpr (B == Bit::Clr)
-      c.instr_cycles += number < 16 ? 4 : 6;
+      c.work.instr_cycles += number < 16 ? 4 : 6;
     else
-      c.instr_cycles += number < 16 ? 2 : 4;
+      c.work.instr_cycles += number < 16 ? 2 : 4;
     return;
   }
   number &= 7;
   uint32_t mask = 1u << number;
   if constexpr (B == Bit::Tst) {
     uint32_t v = ReadEa<1>(c, mode, reg);
-    if (mode == 7 && reg == 4) c.instr_cycles += 2;
-    c.flag_z = v & mask;
+    if (mode == 7 && reg == 4) c.work.instr_cycles += 2;
+    c.work.flag_z = v & mask;
   } else {
     Operand o{mode, reg, 0};
     uint32_t v = ReadOperand<1>(c, o);
-    c.flag_z = v & mask;
+    c.work.flag_z = v & mask;
     if constexpr (B == Bit::Chg)
       v ^= mask;
     else if constexpr (B == Bit::Clr)
