@@ -1,9 +1,9 @@
 // A DirectSound output stream on its own thread: a looping 16-bit stereo secondary
 // buffer at 44100 Hz that the thread keeps filled ahead of the play cursor with
 // samples from a callback. Failure to open the device leaves the thread silent.
+// Nothing here is Windows' own: the native tests of the library's exports put a
+// stand-in thread of their own behind these same functions.
 #pragma once
-
-#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>

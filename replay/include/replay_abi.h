@@ -58,7 +58,7 @@ using SetVolumeFn = std::int32_t(VREL_CALL*)(std::int32_t volume);
 using FadeOutVolumeFn = std::int32_t(VREL_CALL*)(std::int32_t milliseconds);
 // getVRELChannelVU(channel 0, 1 or 2): the channel's current level, any thread, any rate.
 using GetChannelVuFn = std::int32_t(VREL_CALL*)(std::int32_t channel);
-// getVRELMusicInfo(field).
+// getVRELMusicInfo(field), from the thread that plays and stops the music.
 using GetMusicInfoFn = std::int32_t(VREL_CALL*)(std::int32_t field);
 // getProcResult(): the result of the last call that returns one.
 using GetProcResultFn = std::int32_t(VREL_CALL*)();
