@@ -98,17 +98,9 @@ bool DsoundStreamStop(DsoundStream* s) {
   return true;
 }
 
-void DsoundStreamAbandon(DsoundStream* s) {
-  if (!s) return;
-  // The real stream ends a thread that does not leave in time; a std::thread cannot be
-  // ended, so one that is still running keeps `s`.
-  if (!StopAndWait(s)) {
-    s->thread.detach();
-    return;
-  }
-  s->thread.join();
-  delete s;
-}
+// The real stream ends a thread that does not leave in time; a std::thread cannot be
+// ended, so the stand-in stops as DsoundStreamStop does and one still running keeps `s`.
+void DsoundStreamAbandon(DsoundStream* s) { DsoundStreamStop(s); }
 
 void DsoundStreamSetPaused(DsoundStream* s, bool paused) {
   if (s) s->paused.store(paused);
